@@ -1,0 +1,59 @@
+#include "app/AppCore.h"
+
+#include "api/SettingsController.h"
+#include "connect/ConnectionController.h"
+#include "servers/ServersController.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+AppCore::AppCore()
+    : m_settingsContr(new SettingsController(this))
+    , m_servContr(new ServersController(this))
+    , m_connectContr(new ConnectionController(this)) {}
+
+AppCore* AppCore::instance() {
+    static AppCore core;
+    return &core;
+}
+
+int AppCore::registerQmlType() {
+    // QML reaches the controllers only through the properties below.
+    qmlRegisterAnonymousType<SettingsController>("com.Brindle.lib", 1);
+    qmlRegisterAnonymousType<ServersController>("com.Brindle.lib", 1);
+    return qmlRegisterSingletonType<AppCore>(
+        "com.Brindle.lib", 1, 0, "AppCore", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+            return instance();
+        });
+}
+
+void AppCore::setConnectContr(ConnectionController* controller) {
+    if (controller == m_connectContr)
+        return;
+    m_connectContr = controller;
+    Q_EMIT connectContrChanged();
+}
+
+void AppCore::init() {
+    // The stored language, the tray and the session refresh join this wiring as they are built.
+    connect(m_connectContr, &ConnectionController::stateChanged, this,
+            &AppCore::onConnectionStateChanged);
+}
+
+void AppCore::onConnectionStateChanged() {
+    // Follows the tunnel: the public address shown in the UI and the tray's state dot.
+}
+
+void AppCore::quitApplication() {
+    const auto state = m_connectContr->state();
+    if (state == ConnectionController::Connected || state == ConnectionController::Connecting) {
+        connect(m_connectContr, &ConnectionController::stateChanged, this, [this] {
+            if (m_connectContr->state() == ConnectionController::Disconnected)
+                QCoreApplication::quit();
+        });
+        m_connectContr->disconnect();
+        return;
+    }
+    QCoreApplication::quit();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+class QQmlApplicationEngine;
+class SettingsController;
+class ServersController;
+class ConnectionController;
+
+// Root backend object: owns the three controllers and wires them together once the window is up.
+class AppCore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(SettingsController* settingsContr READ settingsContr NOTIFY settingsContrChanged)
+    Q_PROPERTY(ServersController* servContr READ servContr NOTIFY servContrChanged)
+    Q_PROPERTY(ConnectionController* connectContr READ connectContr WRITE setConnectContr NOTIFY
+                   connectContrChanged)
+
+public:
+    static AppCore* instance();
+
+    void setEngine(QQmlApplicationEngine* engine) { m_engine = engine; }
+    QQmlApplicationEngine* engine() const { return m_engine; }
+
+    SettingsController* settingsContr() const { return m_settingsContr; }
+    ServersController* servContr() const { return m_servContr; }
+    ConnectionController* connectContr() const { return m_connectContr; }
+    void setConnectContr(ConnectionController* controller);
+
+Q_SIGNALS:
+    void loaded();
+    void settingsContrChanged();
+    void servContrChanged();
+    void connectContrChanged();
+
+public Q_SLOTS:
+    void init();
+    // Ends the program, stopping a running tunnel first.
+    void quitApplication();
+
+private:
+    AppCore();
+    void onConnectionStateChanged();
+
+    QQmlApplicationEngine* m_engine = nullptr;
+    SettingsController* m_settingsContr;
+    ServersController* m_servContr;
+    ConnectionController* m_connectContr;
+
+    static int registerQmlType();
+    static inline const int qmlRegistration = registerQmlType();
+};

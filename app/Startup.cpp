@@ -1,0 +1,39 @@
+#include "app/Startup.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QMetaEnum>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+
+namespace Startup {
+
+bool needsSoftwareRendering(const QString& productVersion) {
+    return productVersion.contains("7", Qt::CaseInsensitive) &&
+           productVersion.contains("SP", Qt::CaseInsensitive);
+}
+
+void registerQmlSingletons() {
+    qmlRegisterSingletonType(QUrl("qrc:/qml/FontHelper.qml"), "com.Brindle.lib", 1, 0,
+                             "FontHelper");
+    qmlRegisterSingletonType(QUrl("qrc:/qml/common/Notifier.qml"), "com.Brindle.lib", 1, 0,
+                             "Notifier");
+}
+
+void prepareEngine(QQmlApplicationEngine& engine) {
+    // The QR-code and flag image providers are installed here.
+
+    engine.rootContext()->setContextProperty("appLayoutDirection",
+                                             int(QGuiApplication::layoutDirection()));
+    QObject::connect(
+        qGuiApp, &QGuiApplication::layoutDirectionChanged, &engine,
+        [&engine](Qt::LayoutDirection direction) {
+            qDebug() << "layout direction changed"
+                     << QMetaEnum::fromType<Qt::LayoutDirection>().valueToKey(direction);
+            if (engine.rootContext())
+                engine.rootContext()->setContextProperty("appLayoutDirection", int(direction));
+        },
+        Qt::DirectConnection);
+}
+
+} // namespace Startup

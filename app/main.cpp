@@ -1,0 +1,77 @@
+#include "app/AppCore.h"
+#include "app/Startup.h"
+#include "connect/ConnectionController.h"
+#include "connect/OVPNConnection.h"
+#include "platform/TerminationSignals.h"
+#include "settings/AppSettings.h"
+#include "settings/LogsWriter.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QQmlApplicationEngine>
+#include <QSysInfo>
+#include <cstdio>
+
+namespace {
+void setIdentity() {
+    QCoreApplication::setApplicationVersion("0.1");
+    QCoreApplication::setApplicationName("Tarn VPN");
+    QCoreApplication::setOrganizationName("Tarn VPN");
+}
+
+// Answers --help and --version, and refuses unknown options, before a display is needed.
+void processCommandLine(int argc, char* argv[]) {
+    QCoreApplication console(argc, argv);
+    setIdentity();
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Tarn VPN desktop client");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(console);
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    processCommandLine(argc, argv);
+
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication app(argc, argv);
+    setIdentity();
+    QGuiApplication::setApplicationDisplayName("Tarn VPN");
+
+    // The single-instance guard decides here whether this process goes on.
+
+    if (Startup::needsSoftwareRendering(QSysInfo::productVersion()))
+        qputenv("QMLSCENE_DEVICE", "softwarecontext");
+
+    Startup::registerQmlSingletons();
+
+    int exitCode;
+    {
+        QQmlApplicationEngine engine;
+        AppCore::instance()->setEngine(&engine);
+        Startup::prepareEngine(engine);
+
+        const QUrl url(QStringLiteral("qrc:/qml/main.qml"));
+        QObject::connect(
+            &engine, &QQmlApplicationEngine::objectCreated, &app,
+            [url](QObject* object, const QUrl& objectUrl) {
+                if (!object && url == objectUrl) {
+                    QCoreApplication::exit(-1);
+                    std::fputs("error\n", stdout);
+                    std::fflush(stdout);
+                }
+            },
+            Qt::QueuedConnection);
+
+        // SIGTERM and SIGINT take the same way out as the tray's Quit, so destructors run.
+        Platform::TerminationSignals termination;
+        QObject::connect(&termination, &Platform::TerminationSignals::received, AppCore::instance(),
+                         &AppCore::quitApplication);
+
+        engine.load(url);
+        exitCode = app.exec();
+        AppCore::instance()->setEngine(nullptr);
+    }
+    return exitCode;
+}

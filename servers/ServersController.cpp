@@ -1,0 +1,4 @@
+#include "servers/ServersController.h"
+
+ServersController::ServersController(QObject* parent)
+    : QObject(parent) {}
