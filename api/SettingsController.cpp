@@ -1,11 +1,331 @@
 #include "api/SettingsController.h"
 
+#include "app/AppCore.h"
+#include "connect/ConnectionController.h"
+#include "platform/Connectivity.h"
+#include "servers/ServerModel.h"
+#include "servers/ServersController.h"
+#include "servers/VpnServer.h"
+#include "settings/AppSettings.h"
+#include "settings/LogsWriter.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSysInfo>
+
+namespace {
+Q_LOGGING_CATEGORY(lcSession, "tarn.session")
+
+std::function<bool()>& connectivityProbe() {
+    static std::function<bool()> probe = Platform::hasInternetRoute;
+    return probe;
+}
+
+QJsonObject dataOf(const Requests::Request& request) {
+    return QJsonDocument::fromJson(request.data()).object().value("data").toObject();
+}
+} // namespace
+
+QJsonObject SettingsController::deviceObject() {
+    const QByteArray id = QSysInfo::machineUniqueId();
+    const QString key =
+        QString::fromUtf8(id.left(id.indexOf('\0') < 0 ? id.size() : id.indexOf('\0')));
+    qCDebug(lcSession) << key;
+#ifdef Q_OS_WIN
+    const QString os = QStringLiteral("windows");
+#else
+    const QString os =
+        QSysInfo::productType() == "osx" ? QStringLiteral("macos") : QStringLiteral("linux");
+#endif
+    return QJsonObject{
+        {"device",
+         QJsonObject{{"key", key}, {"os", os}, {"application_type", "native-application"}}}};
+}
 
 SettingsController::SettingsController(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_currentCode(new CodeInfo(this))
+    , m_ipInfo(new IpInfo(this)) {
+    m_ipInfoRequest.setUrl("/api/v2/service-info/ip/detector/");
+    m_serverListRequest.setUrl("/api/v2/servers/list/");
+    m_serverListRequest.setQueryParam("ways", "openvpn");
+    m_serverTimeRequest.setUrl("/api/v2/service-info/timer/now/");
+    m_keyInfoRequest.setUrlTemplate("/api/v2/keys/%1/retrieve/");
+    m_keyInfoRequest.setContentType("application/x-www-form-urlencoded");
+    const QJsonObject device = deviceObject();
+    m_obtainTokenRequest.setUrl("/api/v2/token/obtain/device/");
+    m_obtainTokenRequest.body().setObject(device);
+    m_obtainKeyRequest.setUrl("/api/v2/token/obtain/key/");
+    m_obtainKeyRequest.body().setObject(device);
+    m_obtainKeyRequest.setRepeatOnError(false);
+    m_refreshTokenRequest.setUrl("/api/v2/token/refresh/");
+    m_refreshTokenRequest.body().setObject(QJsonObject());
+    m_connectRequest.setUrlTemplate("/api/v2/keys/own/%1/connect/openvpn/");
+    m_connectRequest.body().setObject(QJsonObject());
+    m_connectRequest.setRepeatOnError(false);
+
+    m_updateTimer.setInterval(updateIntervalMs);
+    connect(&m_updateTimer, &QTimer::timeout, this, [this] {
+        check();
+        refreshToken();
+    });
+    m_onlineTimer.setInterval(onlineIntervalMs);
+    connect(&m_onlineTimer, &QTimer::timeout, this, &SettingsController::checkInternetConnection);
+
+    using Requests::Request;
+    connect(&m_ipInfoRequest, &Request::responceReceived, this,
+            &SettingsController::onIpInfoReceived);
+    connect(&m_serverListRequest, &Request::responceReceived, this,
+            &SettingsController::onServerListReceived);
+    connect(&m_serverTimeRequest, &Request::responceReceived, this,
+            &SettingsController::onServerTimeReceived);
+    connect(&m_obtainTokenRequest, &Request::responceReceived, this,
+            &SettingsController::onObtainTokenReceived);
+    connect(&m_keyInfoRequest, &Request::errorOccured, this,
+            &SettingsController::onCodeInfoRequestErrorOccured);
+    connect(&m_keyInfoRequest, &Request::responceReceived, this,
+            &SettingsController::onCodeInfoResponceReceived);
+    connect(&m_obtainKeyRequest, &Request::responceReceived, this,
+            &SettingsController::onObtainKeyReceived);
+    connect(&m_obtainKeyRequest, &Request::errorOccured, this,
+            &SettingsController::onCodeInfoRequestErrorOccured);
+    connect(&m_refreshTokenRequest, &Request::responceReceived, this,
+            &SettingsController::onRefreshTokenReceived);
+    connect(&m_connectRequest, &Request::errorOccured, this,
+            &SettingsController::onConnectInfoErrorOccured);
+    connect(this, &SettingsController::isOnlineChanged, this, &SettingsController::onOnlineChanged,
+            Qt::DirectConnection);
+
+    if (checkInternetConnection()) {
+        check();
+        m_serverListRequest.send();
+        startSession();
+    }
+    m_onlineTimer.start();
+}
+
+void SettingsController::startSession() {
+    const QString code = m_currentCode->code();
+    if (!code.isEmpty())
+        auth(code);
+    else
+        m_obtainTokenRequest.send();
+    m_updateTimer.start();
+}
+
+void SettingsController::setCurrentTime(const QDateTime& time) {
+    if (time == m_currentTime)
+        return;
+    m_currentTime = time;
+    Q_EMIT currentTimeChanged();
+}
+
+void SettingsController::setIsAuth(bool isAuth) {
+    if (isAuth == m_isAuth)
+        return;
+    m_isAuth = isAuth;
+    Q_EMIT isAuthChanged();
+}
+
+void SettingsController::setIsOnline(bool isOnline) {
+    if (isOnline == m_isOnline)
+        return;
+    m_isOnline = isOnline;
+    Q_EMIT isOnlineChanged();
+}
+
+void SettingsController::check() {
+    m_ipInfoRequest.send();
+    m_serverTimeRequest.send();
+    LogsWriter::write("Sending ip info request");
+    LogsWriter::write("Sending server time request");
+}
+
+void SettingsController::auth(const QString& code) {
+    LogsWriter::write("Authenticating");
+    if (code.isEmpty()) {
+        Q_EMIT authErrorOccured(tr("Auth code is empty"));
+        return;
+    }
+    m_obtainKeyRequest.setBodyMember("key", code);
+    qCDebug(lcSession).noquote() << m_obtainKeyRequest.body().toJson(QJsonDocument::Compact);
+    m_obtainKeyRequest.send();
+}
+
+void SettingsController::onObtainKeyReceived() {
+    const QJsonObject data = dataOf(m_obtainKeyRequest);
+    if (data.isEmpty())
+        return;
+    m_tokenInfo.kind = TokenInfo::AccessCode;
+    m_tokenInfo.access = data.value("access").toString();
+    m_tokenInfo.refresh = data.value("refresh").toString();
+    LogsWriter::write("Access and refresh token received through obtain key request");
+    Q_EMIT m_tokenInfo.infoChanged();
+
+    if (!m_isAuth) {
+        const QString code = m_obtainKeyRequest.body().object().value("key").toString();
+        m_keyInfoRequest.setUrl(m_keyInfoRequest.urlTemplate().arg(code));
+        m_keyInfoRequest.send();
+        LogsWriter::write("Authenticated");
+    }
+}
+
+void SettingsController::onCodeInfoResponceReceived() {
+    const QJsonObject data = dataOf(m_keyInfoRequest);
+    if (!data.isEmpty() && m_keyInfoRequest.httpCode() == 200 &&
+        data.value("is_active").toBool(false)) {
+        m_currentCode->setCode(data.value("key").toString());
+        m_currentCode->setId(data.value("id").toInt());
+        m_currentCode->setCanActivate(data.value("can_activate").toBool());
+        m_currentCode->setValidTill(
+            QDateTime::fromString(data.value("active_till").toString(), Qt::ISODateWithMs));
+        m_currentCode->setIsActive(true);
+        setIsAuth(true);
+        LogsWriter::write("Key info received");
+        return;
+    }
+    Q_EMIT authErrorOccured(tr("The code is incorrect or has expired"));
+}
+
+void SettingsController::onCodeInfoRequestErrorOccured() {
+    auto* request = qobject_cast<Requests::Request*>(sender());
+    if (!request)
+        return;
+    if (!request->errorReason().isEmpty()) {
+        Q_EMIT authErrorOccured(QVariantMap{{"message", request->errorString()},
+                                            {"responceCode", request->httpCode()},
+                                            {"errorReason", request->errorReason()}});
+    }
+    LogsWriter::write("Auth error occured");
+    setIsAuth(false);
+}
+
+void SettingsController::onObtainTokenReceived() {
+    const QJsonObject data = dataOf(m_obtainTokenRequest);
+    if (data.isEmpty())
+        return;
+    const bool first = m_tokenInfo.kind == TokenInfo::None;
+    m_tokenInfo.kind = TokenInfo::Device;
+    m_tokenInfo.access = data.value("access").toString();
+    m_tokenInfo.refresh = data.value("refresh").toString();
+    if (first)
+        Q_EMIT AppCore::instance()->loaded();
+    Q_EMIT m_tokenInfo.infoChanged();
+    LogsWriter::write("Access and refresh token received through obtain token request");
+}
+
+void SettingsController::refreshToken() {
+    if (m_tokenInfo.refresh.isEmpty())
+        return;
+    LogsWriter::write("Sending refresh token request");
+    m_refreshTokenRequest.setBodyMember("refresh", m_tokenInfo.refresh);
+    qCDebug(lcSession).noquote() << m_refreshTokenRequest.body().toJson(QJsonDocument::Compact);
+    m_refreshTokenRequest.send();
+}
+
+void SettingsController::onRefreshTokenReceived() {
+    const QJsonObject body = QJsonDocument::fromJson(m_refreshTokenRequest.data()).object();
+    if (body.isEmpty())
+        return;
+    m_tokenInfo.access = body.value("access").toString();
+    m_tokenInfo.refresh = body.value("refresh").toString();
+    LogsWriter::write("Access and refresh token received through refresh key request");
+}
+
+void SettingsController::logout() {
+    LogsWriter::write("Logout");
+    ConnectionController* connection = AppCore::instance()->connectContr();
+    if (connection->state() == ConnectionController::Connected ||
+        connection->state() == ConnectionController::Connecting)
+        connection->disconnect();
+    m_tokenInfo.kind = TokenInfo::Device;
+    check();
+    setIsAuth(false);
+    m_currentCode->setCode(QString());
+}
+
+void SettingsController::onOnlineChanged() {
+    if (!m_isOnline)
+        return;
+    check();
+    // A start while offline has no list yet; one that has it asks again for new locations.
+    m_serverListRequest.send();
+    const QString code = m_currentCode->code();
+    if (code.isEmpty() || m_isAuth)
+        m_obtainTokenRequest.send();
+    else
+        auth(code);
+    m_updateTimer.start();
+}
+
+void SettingsController::onIpInfoReceived() {
+    qCDebug(lcSession) << m_ipInfoRequest.data().left(4096) << m_ipInfoRequest.httpCode();
+    if (m_ipInfoRequest.httpCode() != 200) {
+        // Dropped: the next check() asks again.
+        qCDebug(lcSession) << "ip info reply dropped, status" << m_ipInfoRequest.httpCode();
+        return;
+    }
+    const QJsonObject data = dataOf(m_ipInfoRequest);
+    const QJsonObject city = data.value("city").toObject();
+    m_ipInfo->setCurrentIP(data.value("ip").toString());
+    m_ipInfo->setCurrentCountry(city.value("country_name").toString());
+    m_ipInfo->setCurrentCity(city.value("city").toString());
+    m_ipInfo->setCurrentCountryIcon(city.value("icon").toString());
+    LogsWriter::write("Ip info received");
+}
+
+void SettingsController::onServerListReceived() {
+    qCDebug(lcSession) << m_serverListRequest.data().left(4096);
+    ServersController* servers = AppCore::instance()->servContr();
+    const QJsonArray items = dataOf(m_serverListRequest).value("items").toArray();
+    for (const QJsonValue& value : items) {
+        const QJsonObject item = value.toObject();
+        auto* server = new VpnServer(
+            item.value("id").toInt(), item.value("ip").toString(), item.value("city").toString(),
+            item.value("icon").toString(), item.value("ways").toArray().toVariantList(),
+            item.value("is_default").toBool(false), item.value("country_code").toString());
+        if (!servers->serverModel()->addServer(server))
+            delete server;
+    }
+    LogsWriter::write("Server list received");
+    servers->selectServer(AppSettings::getParam<int>("currentServer", -1));
+}
+
+void SettingsController::onServerTimeReceived() {
+    qCDebug(lcSession) << m_serverTimeRequest.data().left(4096);
+    if (m_serverTimeRequest.httpCode() != 200) {
+        qCDebug(lcSession) << "server time reply dropped, status" << m_serverTimeRequest.httpCode();
+        return;
+    }
+    const QString now = dataOf(m_serverTimeRequest).value("now").toString();
+    setCurrentTime(QDateTime::fromString(now, Qt::ISODateWithMs));
+    LogsWriter::write("Server time received");
+}
+
+void SettingsController::onConnectInfoErrorOccured() {
+    if (VpnServer* server = AppCore::instance()->servContr()->selectedServer()) {
+        LogsWriter::write(QString("Internal server error [%1, %2], interrupting connecting...")
+                              .arg(server->countryCode(), server->city()));
+    }
+    Q_EMIT connectErrorOccured(QVariantMap{{"responceCode", m_connectRequest.httpCode()},
+                                           {"errorReason", m_connectRequest.errorReason()},
+                                           {"message", m_connectRequest.errorString()}});
+    AppCore::instance()->connectContr()->disconnect();
+}
 
 void SettingsController::copyToClipboard(const QString& text) {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void SettingsController::setConnectivityProbe(std::function<bool()> probe) {
+    connectivityProbe() = probe ? std::move(probe) : Platform::hasInternetRoute;
+}
+
+bool SettingsController::checkInternetConnection() {
+    const bool online = connectivityProbe()();
+    setIsOnline(online);
+    return online;
 }

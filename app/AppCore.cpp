@@ -36,13 +36,16 @@ void AppCore::setConnectContr(ConnectionController* controller) {
 }
 
 void AppCore::init() {
-    // The stored language, the tray and the session refresh join this wiring as they are built.
+    // The stored language and the tray join this wiring as they are built.
     connect(m_connectContr, &ConnectionController::stateChanged, this,
             &AppCore::onConnectionStateChanged);
 }
 
 void AppCore::onConnectionStateChanged() {
-    // Follows the tunnel: the public address shown in the UI and the tray's state dot.
+    // The public address shown in the UI follows the tunnel.
+    const auto state = m_connectContr->state();
+    if (state == ConnectionController::Disconnected || state == ConnectionController::Connected)
+        m_settingsContr->check();
 }
 
 void AppCore::quitApplication() {

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/QrCode.h"
+
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMetaEnum>
@@ -21,7 +23,9 @@ void registerQmlSingletons() {
 }
 
 void prepareEngine(QQmlApplicationEngine& engine) {
-    // The QR-code and flag image providers are installed here.
+    QZXing::registerQMLTypes();
+    QZXing::registerQMLImageProvider(engine);
+    // The country flag provider joins here.
 
     engine.rootContext()->setContextProperty("appLayoutDirection",
                                              int(QGuiApplication::layoutDirection()));

@@ -1,3 +1,4 @@
+#include "api/ApiConfig.h"
 #include "app/AppCore.h"
 #include "app/Startup.h"
 #include "connect/ConnectionController.h"
@@ -11,6 +12,7 @@
 #include <QQmlApplicationEngine>
 #include <QSysInfo>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 void setIdentity() {
@@ -28,6 +30,17 @@ void processCommandLine(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(console);
+
+    const QString problem = Api::baseUrlProblem(Api::baseUrl());
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "Tarn VPN: %s (set TARN_API_URL to the service's https address)\n",
+                     qPrintable(problem));
+        std::exit(2);
+    }
+    if (!Api::extraCaProblem().isEmpty()) {
+        std::fprintf(stderr, "Tarn VPN: %s (TARN_API_CA)\n", qPrintable(Api::extraCaProblem()));
+        std::exit(2);
+    }
 }
 } // namespace
 

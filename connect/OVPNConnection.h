@@ -1,18 +1,78 @@
 #pragma once
 
-#include <QObject>
+#include "connect/Connection.h"
 
-// Drives one OpenVPN process through its management interface.
-class OVPNConnection : public QObject {
+#include <QHostAddress>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+
+class QTcpSocket;
+
+// Runs one OpenVPN process and drives it through its management interface on loopback.
+class OVPNConnection : public Connection {
     Q_OBJECT
+    Q_PROPERTY(Status status READ status WRITE setStatus NOTIFY statusChanged)
 
 public:
     enum Status { Preparing = 1, Connecting = 2, Authenticating = 3, Configurating = 4 };
     Q_ENUM(Status)
 
+    // OpenVPN gets this long to end after the stop request before it is killed.
+    static constexpr int stopTimeoutMs = 10000;
+    static constexpr int managementRetryMs = 20;
+    static constexpr int outputLinesKept = 20;
+
     explicit OVPNConnection(QObject* parent = nullptr);
+    ~OVPNConnection() override;
+
+    bool isConnecting() override;
+    Status status() const { return m_status; }
+    void setStatus(Status status);
+
+    quint16 managementPort() const { return m_managementPort; }
+    void setManagementPort(quint16 port) { m_managementPort = port; }
+
+    QString username;
+    QString password;
+    QString configFile;
+
+Q_SIGNALS:
+    void statusChanged();
+
+public Q_SLOTS:
+    void cancelConnection() override;
+    void connect() override;
+    void disconnect() override;
+
+private Q_SLOTS:
+    void processAnswer();
+    void onSocketConnected();
+    void connectToManagement();
+    void checkState();
+    void ovpnConnectionDisconnect(int exitCode, QProcess::ExitStatus exitStatus);
 
 private:
+    void handleLine(const QString& line);
+    void handleState(const QString& state);
+    void fail(const QString& message);
+    void collectOutput();
+    void removeProfile();
+    void send(const QByteArray& command);
+
+    QTcpSocket* m_socket;
+    QProcess m_process;
+    QHostAddress m_managementAddress{QHostAddress::LocalHost};
+    quint16 m_managementPort = 4241;
+    int m_waitCount = 0;
+    Status m_status = Preparing;
+
+    QTimer m_managementRetry;
+    QTimer m_stopDeadline;
+    QStringList m_output;
+    QByteArray m_partialOutput;
+    bool m_stopRequested = false;
+
     static int registerQmlType();
     static inline const int qmlRegistration = registerQmlType();
 };

@@ -1,9 +1,28 @@
 #include "settings/AppSettings.h"
 
+#include "platform/Autostart.h"
 #include "platform/Paths.h"
 
+#include <QDebug>
 #include <QQmlEngine>
 #include <QStandardPaths>
+#include <QtConcurrent>
+
+namespace {
+// The mechanism is set up on the calling thread, so that only the operation itself runs on a
+// thread of its own.
+QFuture<bool> startAutostart(bool (Platform::Autostart::*operation)()) {
+    std::shared_ptr<Platform::Autostart> autostart = Platform::createAutostart();
+    return QtConcurrent::run([autostart, operation] { return (autostart.get()->*operation)(); });
+}
+} // namespace
+
+AppSettings::AppSettings()
+    : pendingAutostart(startAutostart(&Platform::Autostart::query)) {}
+
+AppSettings::~AppSettings() {
+    pendingAutostart.waitForFinished();
+}
 
 AppSettings* AppSettings::instance() {
     static AppSettings settings;
@@ -48,6 +67,19 @@ void AppSettings::removeParam(const QString& name) {
             key.startsWith(prefix, Qt::CaseInsensitive))
             settings.remove(key);
     }
+}
+
+void AppSettings::setAutostart(bool on) {
+    LogsWriter::write(QString(on ? "Enabling" : "Disabling") + "auto start");
+    // One operation at a time: the earlier one finishes first and its result is dropped.
+    pendingAutostart.waitForFinished();
+    pendingAutostart =
+        startAutostart(on ? &Platform::Autostart::create : &Platform::Autostart::remove);
+}
+
+bool AppSettings::autostart() {
+    qDebug() << "autostart get";
+    return pendingAutostart.result();
 }
 
 QString AppSettings::openvpnPath() {

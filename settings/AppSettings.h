@@ -2,6 +2,7 @@
 
 #include "settings/LogsWriter.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QSettings>
 #include <QVariant>
@@ -57,9 +58,12 @@ public:
 
 public Q_SLOTS:
     void removeParam(const QString& name);
+    void setAutostart(bool on);
+    bool autostart();
 
 private:
-    AppSettings() = default;
+    AppSettings();
+    ~AppSettings() override;
 
     // A value of the wrong type reads as the type's empty value, not as the caller's default.
     template <typename T> static T convert(const QVariant& value) {
@@ -73,4 +77,8 @@ private:
 
     static int registerQmlType();
     static inline const int qmlRegistration = registerQmlType();
+
+    // The autostart operation started last. A finished future keeps its result, which is then
+    // the last known answer of autostart().
+    QFuture<bool> pendingAutostart;
 };

@@ -1,3 +1,4 @@
+#include "app/AppCore.h"
 #include "settings/LogsWriter.h"
 
 #include <QClipboard>
@@ -12,6 +13,9 @@ class TestLogsWriter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Copying goes through the session controller, which logs as it starts.
+    void initTestCase() { AppCore::instance(); }
+
     void init() {
         LogsWriter::savedLogs.clear();
         LogsWriter::openvpnLogs.clear();

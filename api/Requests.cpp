@@ -1,0 +1,213 @@
+#include "api/Requests.h"
+
+#include "api/ApiConfig.h"
+
+#include <QAuthenticator>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace Requests {
+namespace {
+Q_LOGGING_CATEGORY(lcApi, "tarn.api")
+}
+
+Request::Request(QObject* parent)
+    : QObject(parent) {}
+
+Request::~Request() {
+    // The owner is going away too: its handlers must not hear of the aborted exchange.
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+    clean();
+}
+
+QUrl Request::fullUrl() const {
+    QStringList query;
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        query << QString("%1=%2").arg(it.key(), it.value().toString());
+
+    const QString base = Api::baseUrl();
+    QString path = m_url;
+    path.remove(base);
+    if (!path.startsWith('/'))
+        path.prepend('/');
+    const QString suffix = query.isEmpty() ? QString() : '?' + query.join('&');
+    return QUrl(base + path + suffix, QUrl::TolerantMode);
+}
+
+QNetworkRequest Request::prepareRequest() const {
+    QNetworkRequest request(fullUrl());
+    // Peer verification stays on: the tokens and profiles that come back are run by a
+    // privileged openvpn, so they must come from the service and nobody else.
+    QSslConfiguration tls = request.sslConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    if (!Api::extraCaCertificates().isEmpty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() +
+                              Api::extraCaCertificates());
+    request.setSslConfiguration(tls);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
+    if (!m_token.isEmpty())
+        request.setRawHeader("Authorization", QString("Bearer %1").arg(m_token).toUtf8());
+    return request;
+}
+
+QNetworkAccessManager* Request::createManager() {
+    auto* manager = new QNetworkAccessManager(this);
+    manager->setTransferTimeout(m_transferTimeout);
+    m_manager = manager;
+    return manager;
+}
+
+void Request::watchReply(QNetworkReply* reply) {
+    m_reply = reply;
+    m_oversized = false;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+        if (received > Api::maxReplyBytes && !m_oversized) {
+            m_oversized = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, &Request::gettedRequest);
+}
+
+void Request::gettedRequest() {
+    QNetworkReply* finished = m_reply;
+    if (!finished)
+        return;
+    QNetworkAccessManager* finishedManager = m_manager;
+
+    m_errorReason.clear();
+    m_errorCode = finished->error();
+    m_httpCode = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_errorString = finished->errorString();
+    m_data = finished->readAll();
+    if (m_oversized) {
+        m_errorString = QString("The reply is larger than %1 bytes").arg(Api::maxReplyBytes);
+        m_data.clear();
+    }
+
+    if (m_errorCode == QNetworkReply::NoError && !m_oversized) {
+        qCDebug(lcApi) << "COMPLETE REQUEST" << finished->request().url();
+        m_cookies = finished->header(QNetworkRequest::SetCookieHeader);
+        Q_EMIT responceReceived();
+    } else if (m_errorCode == QNetworkReply::HostNotFoundError) {
+        Q_EMIT errorOccured();
+        scheduleRepeat();
+    } else {
+        qCDebug(lcApi) << "ERROR"
+                       << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(m_errorCode)
+                       << m_errorString << m_data.left(1024);
+        readErrorBody();
+        qCDebug(lcApi) << m_errorString;
+        Q_EMIT errorOccured();
+        scheduleRepeat();
+    }
+
+    // A handler may have started a new exchange on this object; only the finished one goes.
+    if (m_reply == finished) {
+        clean();
+    } else {
+        finished->deleteLater();
+        if (finishedManager && finishedManager != m_manager)
+            finishedManager->deleteLater();
+    }
+}
+
+void Request::readErrorBody() {
+    const QJsonObject body = QJsonDocument::fromJson(m_data).object();
+    if (body.contains("code"))
+        m_errorCode = body.value("code").toInt();
+    if (body.contains("detail"))
+        m_errorString = body.value("detail").toString();
+    if (body.contains("errors")) {
+        const QJsonObject first = body.value("errors").toArray().at(0).toObject();
+        const QJsonObject source =
+            first.contains("state")
+                ? first.value("state").toObject().value("key").toArray().at(0).toObject()
+                : first;
+        m_errorString = source.value("message").toString();
+        m_errorReason = source.value("reason").toString();
+    }
+}
+
+void Request::scheduleRepeat() {
+    if (m_repeatOnError)
+        QTimer::singleShot(repeatDelayMs, Qt::CoarseTimer, this, &Request::send);
+}
+
+void Request::clean() {
+    if (m_reply)
+        m_reply->deleteLater();
+    if (m_manager)
+        m_manager->deleteLater();
+    m_reply = nullptr;
+    m_manager = nullptr;
+    Q_EMIT cleaned();
+}
+
+void Request::abort() {
+    if (m_reply)
+        m_reply->abort();
+    qCDebug(lcApi) << "Aborted Request";
+    if (m_manager) {
+        m_manager->deleteLater();
+        m_manager = nullptr;
+    }
+}
+
+void GetRequest::send() {
+    if (m_reply && m_reply->isRunning())
+        return;
+    const QNetworkRequest request = prepareRequest();
+    qCDebug(lcApi) << "SENDING GET REQUEST:" << request.url();
+    QNetworkAccessManager* manager = createManager();
+    qCDebug(lcApi) << "IP ADDRESS" << request.url().host(QUrl::FullyDecoded);
+    connect(manager, &QNetworkAccessManager::sslErrors, this,
+            [](QNetworkReply* reply, const QList<QSslError>& errors) {
+                qCWarning(lcApi) << "SSL ERROR OCCURED DURING GET REQUEST:" << reply->errorString();
+                for (const QSslError& error : errors)
+                    qCWarning(lcApi)
+                        << error.certificate().subjectDisplayName() << error.errorString();
+            });
+    watchReply(manager->get(request));
+}
+
+void PostRequest::setBodyMember(const QString& name, const QJsonValue& value) {
+    QJsonObject object = m_body.object();
+    object.insert(name, value);
+    m_body.setObject(object);
+}
+
+void PostRequest::send() {
+    if (m_reply && m_reply->isRunning())
+        return;
+    QNetworkRequest request = prepareRequest();
+    qCDebug(lcApi) << "SENDING GET REQUEST:" << request.url();
+    const QByteArray text = m_body.toJson(QJsonDocument::Indented);
+    request.setHeader(QNetworkRequest::UserAgentHeader, "2.3.6");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, text.size());
+    if (!m_cookie.isEmpty())
+        request.setRawHeader("Cookie", m_cookie.toLocal8Bit());
+    qCDebug(lcApi) << request.rawHeader("Authorization");
+    qCInfo(lcApi) << metaObject()->className() << "sended.";
+
+    QNetworkAccessManager* manager = createManager();
+    connect(manager, &QNetworkAccessManager::sslErrors, this,
+            [](QNetworkReply* reply, const QList<QSslError>& errors) {
+                qCCritical(lcApi) << reply->errorString() << errors;
+            });
+    connect(manager, &QNetworkAccessManager::authenticationRequired, this, &Request::authRequired);
+    watchReply(manager->post(request, text));
+}
+
+} // namespace Requests

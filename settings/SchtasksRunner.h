@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Autostart.h"
+
+#include <QString>
+
+class QProcess;
+
+// A logon task of the Windows Task Scheduler, driven through the schtasks tool. The task
+// definition file is written next to the executable for the time the tool needs it.
+class SchtasksRunner : public Platform::Autostart {
+public:
+    static constexpr int toolTimeoutMs = 30000;
+
+    SchtasksRunner(const QString& taskName, const QString& userName, const QString& executablePath,
+                   int timeoutMs = toolTimeoutMs);
+
+    bool query() override;
+    bool create() override;
+    bool remove() override;
+
+    QString definitionFile() const;
+
+private:
+    QString m_taskName;
+    QString m_userName;
+    QString m_executablePath;
+    int m_timeoutMs;
+};
