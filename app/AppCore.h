@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QQmlApplicationEngine;
+class QQmlEngine;
 class SettingsController;
 class ServersController;
 class ConnectionController;
@@ -18,8 +18,8 @@ class AppCore : public QObject {
 public:
     static AppCore* instance();
 
-    void setEngine(QQmlApplicationEngine* engine) { m_engine = engine; }
-    QQmlApplicationEngine* engine() const { return m_engine; }
+    void setEngine(QQmlEngine* engine) { m_engine = engine; }
+    QQmlEngine* engine() const { return m_engine; }
 
     SettingsController* settingsContr() const { return m_settingsContr; }
     ServersController* servContr() const { return m_servContr; }
@@ -41,7 +41,7 @@ private:
     AppCore();
     void onConnectionStateChanged();
 
-    QQmlApplicationEngine* m_engine = nullptr;
+    QQmlEngine* m_engine = nullptr;
     SettingsController* m_settingsContr;
     ServersController* m_servContr;
     ConnectionController* m_connectContr;

@@ -22,7 +22,7 @@ void registerQmlSingletons() {
                              "Notifier");
 }
 
-void prepareEngine(QQmlApplicationEngine& engine) {
+void prepareEngine(QQmlEngine& engine) {
     QZXing::registerQMLTypes();
     QZXing::registerQMLImageProvider(engine);
     // The country flag provider joins here.

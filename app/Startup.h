@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QQmlApplicationEngine;
+class QQmlEngine;
 
 namespace Startup {
 // Old Windows releases with a service pack render Qt Quick badly on the GPU path.
@@ -11,5 +11,5 @@ bool needsSoftwareRendering(const QString& productVersion);
 void registerQmlSingletons();
 
 // Installs the image providers and the layout direction that the window depends on.
-void prepareEngine(QQmlApplicationEngine& engine);
+void prepareEngine(QQmlEngine& engine);
 } // namespace Startup

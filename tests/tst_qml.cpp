@@ -1,3 +1,5 @@
+#include "SimControl.h"
+#include "SimFixture.h"
 #include "app/AppCore.h"
 #include "app/Startup.h"
 #include "settings/AppSettings.h"
@@ -7,7 +9,8 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-// Gives the QML cases the same module and singletons that the program registers.
+// Gives the QML cases the program's module, singletons and image providers, with the session
+// talking to an in-process service simulator.
 class Setup : public QObject {
     Q_OBJECT
 
@@ -15,13 +18,25 @@ public Q_SLOTS:
     void applicationAvailable() {
         QCoreApplication::setOrganizationName("Tarn VPN");
         QCoreApplication::setApplicationName("Tarn VPN");
+        QGuiApplication::setApplicationDisplayName("Tarn VPN");
+        m_sim = startSim();
+        m_control = new SimControl(m_sim.get(), this);
         Startup::registerQmlSingletons();
         AppCore::instance();
     }
+
     void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->rootContext()->setContextProperty("appLayoutDirection",
-                                                  int(QGuiApplication::layoutDirection()));
+        // Each test file gets an engine of its own; the core follows the current one.
+        AppCore::instance()->setEngine(engine);
+        engine->rootContext()->setContextProperty("testSim", m_control);
+        Startup::prepareEngine(*engine);
     }
+
+    void cleanupTestCase() { AppCore::instance()->setEngine(nullptr); }
+
+private:
+    std::unique_ptr<tarn::ServiceSim> m_sim;
+    SimControl* m_control = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tarn_qml, Setup)
