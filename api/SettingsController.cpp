@@ -1,6 +1,7 @@
 #include "api/SettingsController.h"
 
 #include "app/AppCore.h"
+#include "app/SystemTray.h"
 #include "connect/ConnectionController.h"
 #include "platform/Connectivity.h"
 #include "servers/ServerModel.h"
@@ -10,11 +11,14 @@
 #include "settings/LogsWriter.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QQmlEngine>
 #include <QSysInfo>
+#include <QUrl>
 
 namespace {
 Q_LOGGING_CATEGORY(lcSession, "tarn.session")
@@ -328,4 +332,100 @@ bool SettingsController::checkInternetConnection() {
     const bool online = connectivityProbe()();
     setIsOnline(online);
     return online;
+}
+
+namespace {
+// Path segment of the product website and locale of the help centre, per interface language.
+const QMap<QString, QString>& websiteSegments() {
+    static const QMap<QString, QString> segments{
+        {"ru", "ru"},    {"fr", "fr"},   {"ar", "ar"},       {"de", "de"},    {"en", ""},
+        {"pt-PT", "pt"}, {"fil", "fil"}, {"es-MX", "es-mx"}, {"es-ES", "es"}, {"sw", "sw"},
+        {"ms", "ms"},    {"th", "th"},   {"vi", "vi"},       {"id", "id"}};
+    return segments;
+}
+
+QString supportSegment(const QString& language) {
+    if (language == "en")
+        return "en-us";
+    if (language == "es-MX")
+        return "es";
+    return websiteSegments().value(language);
+}
+} // namespace
+
+const QStringList SettingsController::supportedLanguages{
+    "ru", "fr", "ar", "de", "en", "pt-PT", "fil", "es-MX", "es-ES", "sw", "ms", "th", "vi", "id"};
+
+void SettingsController::loadLanguage() {
+    setLanguage(AppSettings::getParam<QString>("language", QString()));
+}
+
+void SettingsController::setLanguage(const QString& requested) {
+    // With no choice yet, the system's language picks one of ours first: loading by the system
+    // locale itself would find no file for, say, es-AR or pt-BR, although es-MX and pt-PT exist.
+    const QString name = requested.isEmpty() ? derivedLanguage() : requested;
+    const QLocale locale(name);
+    if (!m_translator.isEmpty())
+        QCoreApplication::removeTranslator(&m_translator);
+    qCDebug(lcSession) << locale.uiLanguages();
+    if (!m_translator.load(locale, "tarnvpn", "_", ":/translations"))
+        return;
+    qCDebug(lcSession) << "translation file loaded:" << m_translator.filePath();
+    QCoreApplication::installTranslator(&m_translator);
+
+    AppSettings::setParam<QString>("Language", name);
+
+    if (QQmlEngine* engine = AppCore::instance()->engine())
+        engine->retranslate();
+    SystemTray::instance()->retranslate();
+    QGuiApplication::setLayoutDirection(name == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+QString SettingsController::derivedLanguage() {
+    const QStringList parts =
+        QLocale::system().uiLanguages().value(0).split('-', Qt::SkipEmptyParts);
+    const QString language = parts.value(0);
+    for (const QString& code : supportedLanguages) {
+        if (!language.isEmpty() && code.contains(language))
+            return code;
+    }
+    return QStringLiteral("en");
+}
+
+QString SettingsController::language() {
+    return AppSettings::getParam<QString>("language", QString());
+}
+
+QString SettingsController::applicationLink() {
+    return QStringLiteral(TARN_WEBSITE_URL) + '/' + websiteSegments().value(language());
+}
+
+QString SettingsController::subscriptionPageUrl() {
+    const QString lang = language();
+    QString url = QStringLiteral(TARN_WEBSITE_URL) + "/%1subscription/";
+    if (!websiteSegments().contains(lang))
+        return url.arg("en/");
+    const QString segment = websiteSegments().value(lang);
+    return url.arg(segment.isEmpty() ? QString() : segment + '/');
+}
+
+QString SettingsController::supportPageUrl() {
+    return QString(TARN_HELP_URL "/hc/%1/categories/6014274951197-Tarn-VPN")
+        .arg(supportSegment(language()));
+}
+
+void SettingsController::shareApplicationLink() {
+    copyToClipboard(applicationLink());
+}
+
+void SettingsController::openLink(const QString& link) {
+    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+}
+
+void SettingsController::openSubscriptionPage() {
+    openLink(subscriptionPageUrl());
+}
+
+void SettingsController::openSupportPage() {
+    openLink(supportPageUrl());
 }

@@ -43,6 +43,15 @@ public:
     // The device description sent with every token request.
     static QJsonObject deviceObject();
 
+    static const QStringList supportedLanguages;
+    // Applies the stored interface language; called once the window exists.
+    void loadLanguage();
+    // The supported language closest to the system's.
+    static QString derivedLanguage();
+    QString subscriptionPageUrl();
+    QString supportPageUrl();
+    QString applicationLink();
+
     // Replaces the system's connectivity probe, so tests can take the machine offline.
     static void setConnectivityProbe(std::function<bool()> probe);
 
@@ -59,7 +68,13 @@ public Q_SLOTS:
     void logout();
     void auth(const QString& code = QString());
     void check();
+    void setLanguage(const QString& name);
+    QString language();
     void copyToClipboard(const QString& text);
+    void shareApplicationLink();
+    void openLink(const QString& link);
+    void openSubscriptionPage();
+    void openSupportPage();
     bool checkInternetConnection();
 
 private Q_SLOTS:

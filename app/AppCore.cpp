@@ -1,8 +1,12 @@
 #include "app/AppCore.h"
 
 #include "api/SettingsController.h"
+#include "app/SystemTray.h"
 #include "connect/ConnectionController.h"
+#include "servers/IsDefaultFilterModel.h"
+#include "servers/ServerModel.h"
 #include "servers/ServersController.h"
+#include "servers/VpnServer.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -10,7 +14,11 @@
 AppCore::AppCore()
     : m_settingsContr(new SettingsController(this))
     , m_servContr(new ServersController(this))
-    , m_connectContr(new ConnectionController(this)) {}
+    , m_connectContr(new ConnectionController(this)) {
+    // Every location that joins the catalogue gets its tray entry.
+    connect(m_servContr->serverModel(), &ServerModel::serverAdded, SystemTray::instance(),
+            &SystemTray::addServer);
+}
 
 AppCore* AppCore::instance() {
     static AppCore core;
@@ -21,6 +29,11 @@ int AppCore::registerQmlType() {
     // QML reaches the controllers only through the properties below.
     qmlRegisterAnonymousType<SettingsController>("com.Brindle.lib", 1);
     qmlRegisterAnonymousType<ServersController>("com.Brindle.lib", 1);
+    qmlRegisterAnonymousType<CodeInfo>("com.Brindle.lib", 1);
+    qmlRegisterAnonymousType<IpInfo>("com.Brindle.lib", 1);
+    qmlRegisterAnonymousType<ServerModel>("com.Brindle.lib", 1);
+    qmlRegisterAnonymousType<IsDefaultFilterModel>("com.Brindle.lib", 1);
+    qmlRegisterAnonymousType<VpnServer>("com.Brindle.lib", 1);
     return qmlRegisterSingletonType<AppCore>(
         "com.Brindle.lib", 1, 0, "AppCore", [](QQmlEngine*, QJSEngine*) -> QObject* {
             QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
@@ -36,9 +49,12 @@ void AppCore::setConnectContr(ConnectionController* controller) {
 }
 
 void AppCore::init() {
-    // The stored language and the tray join this wiring as they are built.
+    m_settingsContr->loadLanguage();
     connect(m_connectContr, &ConnectionController::stateChanged, this,
             &AppCore::onConnectionStateChanged);
+    SystemTray* tray = SystemTray::instance();
+    connect(tray, &SystemTray::quitTriggered, this, &AppCore::quitApplication);
+    tray->retranslate();
 }
 
 void AppCore::onConnectionStateChanged() {
@@ -46,6 +62,7 @@ void AppCore::onConnectionStateChanged() {
     const auto state = m_connectContr->state();
     if (state == ConnectionController::Disconnected || state == ConnectionController::Connected)
         m_settingsContr->check();
+    SystemTray::instance()->onConnectionStateChanged(state);
 }
 
 void AppCore::quitApplication() {

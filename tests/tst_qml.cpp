@@ -5,6 +5,7 @@
 #include "settings/AppSettings.h"
 #include "settings/LogsWriter.h"
 
+#include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -39,5 +40,10 @@ private:
     SimControl* m_control = nullptr;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tarn_qml, Setup)
+int main(int argc, char** argv) {
+    // The tray menu is a widget, so the cases need a widgets application like the program's.
+    QApplication app(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "tarn_qml", nullptr, &setup);
+}
 #include "tst_qml.moc"
