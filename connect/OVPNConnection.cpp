@@ -252,13 +252,26 @@ void OVPNConnection::ovpnConnectionDisconnect(int exitCode, QProcess::ExitStatus
         LogsWriter::write(QString("OpenVPN ended with exit code %1%2")
                               .arg(exitCode)
                               .arg(exitStatus == QProcess::CrashExit ? " (killed)" : ""));
-        for (const QString& line : qAsConst(m_output))
-            if (!line.isEmpty())
-                LogsWriter::write("openvpn: " + line);
+        // Early failures print to the console; later ones only reach OpenVPN's own log file.
+        QStringList lines = m_output;
+        QFile log(AppSettings::openvpnLogPath());
+        if (log.open(QIODevice::ReadOnly)) {
+            if (log.size() > 16 * 1024)
+                log.seek(log.size() - 16 * 1024);
+            const QStringList tail = QString::fromUtf8(log.readAll()).split('\n');
+            lines += tail.mid(qMax(0, tail.size() - outputLinesKept));
+        }
+        for (const QString& line : qAsConst(lines))
+            if (!line.trimmed().isEmpty())
+                LogsWriter::write("openvpn: " + line.trimmed());
     }
     m_socket->disconnectFromHost();
     m_socket->abort();
     removeProfile();
+    if (unexpected)
+        Q_EMIT errorOccurred(QString("OpenVPN stopped before the connection was made (exit code "
+                                     "%1); the connection log tells why")
+                                 .arg(exitCode));
     setStatus(Preparing);
     Q_EMIT disconnected();
     setCurrentState(Connection::Disconnected);

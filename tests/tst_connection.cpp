@@ -1,0 +1,242 @@
+// The whole connection path against a real OpenVPN server in a namespace of the test's own:
+// the session asks the service simulator for the profile, the controller starts the real
+// openvpn and follows it to CONNECTED and back.
+#include "OvpnFixture.h"
+#include "SimFixture.h"
+#include "api/SettingsController.h"
+#include "app/AppCore.h"
+#include "connect/ConnectionController.h"
+#include "connect/OVPNConnection.h"
+#include "servers/ServerModel.h"
+#include "servers/ServersController.h"
+#include "servers/VpnServer.h"
+#include "settings/AppSettings.h"
+#include "settings/LogsWriter.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+int logCount(const QString& text) {
+    int count = 0;
+    for (const QString& entry : qAsConst(LogsWriter::savedLogs))
+        count += entry.contains(text) ? 1 : 0;
+    return count;
+}
+
+bool openvpnRunning() {
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", "openvpn --management 127.0.0.1 4241"});
+    pgrep.waitForFinished(5000);
+    return pgrep.exitCode() == 0;
+}
+
+QString routeTo(const QString& address) {
+    QProcess ip;
+    ip.start("ip", {"route", "get", address});
+    ip.waitForFinished(5000);
+    return QString::fromUtf8(ip.readAllStandardOutput());
+}
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+
+    OvpnFixture fixture;
+    std::unique_ptr<tarn::ServiceSim> sim;
+    QString skipReason;
+    ConnectionController* controller = nullptr;
+    QList<int> states;
+
+    void requireFixture() {
+        if (!skipReason.isEmpty())
+            QSKIP(qPrintable("needs root, /dev/net/tun and network namespaces: " + skipReason));
+    }
+
+    VpnServer* server(int row) const {
+        return AppCore::instance()->servContr()->serverModel()->servers().at(row);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName("Tarn VPN");
+        QCoreApplication::setApplicationName("Tarn VPN");
+        skipReason = fixture.unavailableReason();
+        if (!skipReason.isEmpty())
+            return;
+        QVERIFY(fixture.up());
+        const QString templatePath = QDir(fixture.dir()).filePath("service-template.ovpn");
+        QFile file(templatePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fixture.profile("udp").toUtf8());
+        file.close();
+
+        tarn::ServiceSim::Options options;
+        options.profileTemplatePath = templatePath.toStdString();
+        sim = std::make_unique<tarn::ServiceSim>(options);
+        QVERIFY(sim->start());
+        qputenv("TARN_API_URL", QByteArray::fromStdString(sim->baseUrl()));
+        qputenv("TARN_API_CA", QByteArray::fromStdString(sim->caCertPath()));
+        AppSettings::setParam<QString>("authCode", tarn::ServiceSim::demoCode);
+
+        AppCore* core = AppCore::instance();
+        core->init();
+        QTRY_VERIFY_WITH_TIMEOUT(core->settingsContr()->isAuth(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(core->servContr()->selectedServer(), 15000);
+        controller = core->connectContr();
+        connect(controller, &ConnectionController::stateChanged, this,
+                [this] { states << controller->state(); });
+    }
+
+    void cleanupTestCase() {
+        if (controller && controller->state() != ConnectionController::Disconnected) {
+            controller->disconnect();
+            QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected,
+                                      15000);
+        }
+        fixture.down();
+    }
+
+    void init() {
+        states.clear();
+        LogsWriter::savedLogs.clear();
+        if (sim) {
+            sim->clearFaults();
+            sim->clearRequests();
+        }
+    }
+
+    void connectAndDisconnect() {
+        requireFixture();
+        AppCore::instance()->servContr()->selectServer(server(0)->id());
+        QSignalSpy status(controller->openvpn(), &OVPNConnection::statusChanged);
+        controller->connect();
+        QCOMPARE(controller->state(), ConnectionController::Connecting);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        QCOMPARE(states,
+                 (QList<int>{ConnectionController::Connecting, ConnectionController::Connected}));
+        QVERIFY(status.count() >= 2); // the progress moved on the way
+
+        // The profile was asked for with the access token and the chosen server.
+        const auto asked = sim->requests("/api/v2/keys/own/123456789012345/connect/openvpn/");
+        QCOMPARE(int(asked.size()), 1);
+        QVERIFY(QByteArray::fromStdString(asked[0].header("Authorization")).startsWith("Bearer "));
+        QVERIFY(QByteArray::fromStdString(asked[0].body)
+                    .contains(QString("\"server\": %1").arg(server(0)->id()).toUtf8()));
+
+        // The tunnel is real: the pushed route goes through it, and the profile is private.
+        const QString inside = fixture.value("PUSHED_ROUTE").section('.', 0, 2) + ".1";
+        QVERIFY2(routeTo(inside).contains("dev tun"), qPrintable(routeTo(inside)));
+        QFile profile(AppSettings::configFileName());
+        QVERIFY(profile.exists());
+        QCOMPARE(profile.permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        QTRY_VERIFY_WITH_TIMEOUT(controller->timeConnected() >= 2, 5000);
+        QCOMPARE(controller->connectedServer(), server(0));
+        // The public address is asked for again once the tunnel is up.
+        QTRY_VERIFY_WITH_TIMEOUT(!sim->requests("/api/v2/service-info/ip/detector/").empty(), 5000);
+
+        sim->clearRequests();
+        controller->disconnect();
+        QCOMPARE(controller->state(), ConnectionController::Disconnecting);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+        QCOMPARE(controller->timeConnected(), 0);
+        QVERIFY(!QFile::exists(AppSettings::configFileName()));
+        QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
+        QCOMPARE(controller->openvpn()->status(), OVPNConnection::Preparing);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim->requests("/api/v2/service-info/ip/detector/").empty(), 5000);
+    }
+
+    void switchServerWhileConnected() {
+        requireFixture();
+        AppCore::instance()->servContr()->selectServer(server(0)->id());
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->timeConnected() >= 1, 5000);
+        states.clear();
+        const int counted = controller->timeConnected();
+
+        AppCore::instance()->servContr()->selectServer(server(1)->id());
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        QCOMPARE(states,
+                 (QList<int>{ConnectionController::Connecting, ConnectionController::Connected}));
+        QCOMPARE(controller->connectedServer(), server(1));
+        QVERIFY(controller->timeConnected() >= counted); // the clock runs on through a switch
+
+        // Connecting to the server already connected changes nothing.
+        states.clear();
+        controller->connect();
+        QCOMPARE(states, QList<int>());
+
+        controller->disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+    }
+
+    void disconnectBeforeTheAnswer() {
+        requireFixture();
+        sim->setDelay("/api/v2/keys/own/", 1500);
+        controller->connect();
+        QTest::qWait(200);
+        controller->disconnect();
+        QCOMPARE(controller->state(), ConnectionController::Disconnected);
+        QCOMPARE(states, (QList<int>{ConnectionController::Connecting,
+                                     ConnectionController::Disconnected}));
+        QCOMPARE(logCount("Disconnecting while request executing, aborting request..."), 2);
+        QTest::qWait(2000);
+        QVERIFY(!openvpnRunning());
+        QCOMPARE(controller->state(), ConnectionController::Disconnected);
+    }
+
+    void failuresReachTheUser_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("service refuses")
+            << 403 << QByteArray(R"({"errors":[{"message":"Key expired","reason":"key_expired"}]})")
+            << "Key expired";
+        QTest::newRow("profile asks to run a program")
+            << 200 << QByteArray(R"({"data":{"config":{"config_file":"client\nup /bin/sh\n"}}})")
+            << "refused";
+        QTest::newRow("wrong password") << 200 << QByteArray("%WRONG%") << "OpenVPN stopped";
+    }
+
+    void failuresReachTheUser() {
+        requireFixture();
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        if (body == "%WRONG%")
+            body = fixture.answer("udp", "wrong");
+        sim->failNext("/api/v2/keys/own/", 1, status, body.toStdString());
+        QSignalSpy errors(AppCore::instance()->settingsContr(),
+                          &SettingsController::connectErrorOccured);
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+        QVERIFY(!openvpnRunning());
+        QVERIFY(!QFile::exists(AppSettings::configFileName()));
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap error = errors.first().at(0).toMap();
+        QVERIFY2(error.value("message").toString().contains(message),
+                 qPrintable(error.value("message").toString()));
+        if (status == 200 && message.startsWith("OpenVPN")) // why is in the log
+            QVERIFY(logCount("openvpn: ") > 0 && logCount("AUTH_FAILED") > 0);
+    }
+
+    void quitWhileConnectedStopsTheTunnelFirst() {
+        requireFixture();
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        states.clear();
+        QEventLoop loop;
+        QTimer::singleShot(0, AppCore::instance(), &AppCore::quitApplication);
+        QTimer::singleShot(20000, &loop, [&loop] { loop.exit(2); });
+        QCOMPARE(loop.exec(), 0);
+        QCOMPARE(states, (QList<int>{ConnectionController::Disconnecting,
+                                     ConnectionController::Disconnected}));
+        QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
