@@ -77,3 +77,18 @@ void AppCore::quitApplication() {
     }
     QCoreApplication::quit();
 }
+
+void AppCore::connectWhenReady() {
+    auto* attempt = new QObject(this);
+    auto tryNow = [this, attempt] {
+        if (attempt->property("done").toBool() || !m_settingsContr->isAuth() ||
+            !m_servContr->selectedServer())
+            return;
+        attempt->setProperty("done", true); // once only
+        attempt->deleteLater();
+        m_connectContr->connect();
+    };
+    connect(m_settingsContr, &SettingsController::isAuthChanged, attempt, tryNow);
+    connect(m_servContr, &ServersController::selectedServerChanged, attempt, tryNow);
+    QMetaObject::invokeMethod(attempt, tryNow, Qt::QueuedConnection);
+}

@@ -26,6 +26,9 @@ public:
     ConnectionController* connectContr() const { return m_connectContr; }
     void setConnectContr(ConnectionController* controller);
 
+    // Connects once, as soon as the user is logged in and a server is selected.
+    void connectWhenReady();
+
 Q_SIGNALS:
     void loaded();
     void settingsContrChanged();

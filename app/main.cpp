@@ -21,14 +21,22 @@ void setIdentity() {
     QCoreApplication::setOrganizationName("Tarn VPN");
 }
 
+struct Options {
+    bool connect = false;
+};
+
 // Answers --help and --version, and refuses unknown options, before a display is needed.
-void processCommandLine(int argc, char* argv[]) {
+Options processCommandLine(int argc, char* argv[]) {
     QCoreApplication console(argc, argv);
     setIdentity();
     QCommandLineParser parser;
     parser.setApplicationDescription("Tarn VPN desktop client");
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption connect(
+        "connect",
+        "Once logged in and the server list has arrived, connect to the selected server.");
+    parser.addOption(connect);
     parser.process(console);
 
     const QString problem = Api::baseUrlProblem(Api::baseUrl());
@@ -41,11 +49,12 @@ void processCommandLine(int argc, char* argv[]) {
         std::fprintf(stderr, "Tarn VPN: %s (TARN_API_CA)\n", qPrintable(Api::extraCaProblem()));
         std::exit(2);
     }
+    return Options{parser.isSet(connect)};
 }
 } // namespace
 
 int main(int argc, char* argv[]) {
-    processCommandLine(argc, argv);
+    const Options options = processCommandLine(argc, argv);
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
@@ -63,6 +72,8 @@ int main(int argc, char* argv[]) {
     {
         QQmlApplicationEngine engine;
         AppCore::instance()->setEngine(&engine);
+        if (options.connect)
+            AppCore::instance()->connectWhenReady();
         Startup::prepareEngine(engine);
 
         const QUrl url(QStringLiteral("qrc:/qml/main.qml"));

@@ -14,6 +14,9 @@
 #include "settings/LogsWriter.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -221,6 +224,83 @@ private Q_SLOTS:
                  qPrintable(error.value("message").toString()));
         if (status == 200 && message.startsWith("OpenVPN")) // why is in the log
             QVERIFY(logCount("openvpn: ") > 0 && logCount("AUTH_FAILED") > 0);
+    }
+
+    void tcpServerAndTrafficCounters() {
+        requireFixture();
+        sim->failNext("/api/v2/keys/own/", 1, 200, fixture.answer("tcp").toStdString());
+        QSignalSpy bytes(controller->openvpn(), &Connection::bytesCountChanged);
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(bytes.count() >= 2, 5000); // every second once connected
+        const QList<ulong> counters = bytes.last().at(0).value<QList<ulong>>();
+        QCOMPARE(counters.size(), 2);
+        QVERIFY(counters.at(0) > 0 && counters.at(1) > 0);
+        controller->disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+    }
+
+    void unreachableServerGivesUpAfterFiveWaits() {
+        requireFixture();
+        // Nothing listens on this port; TCP retries every second, so five reports come quickly.
+        QJsonObject answer = QJsonDocument::fromJson(fixture.answer("tcp")).object();
+        QJsonObject data = answer.value("data").toObject();
+        QJsonObject config = data.value("config").toObject();
+        QString profile = config.value("config_file").toString();
+        profile.replace(QRegularExpression("remote (\\S+) \\d+"), "remote \\1 1199");
+        profile += "\nconnect-retry 1 1\n";
+        config.insert("config_file", profile);
+        data.insert("config", config);
+        answer.insert("data", data);
+        sim->failNext("/api/v2/keys/own/", 1, 200, QJsonDocument(answer).toJson().toStdString());
+
+        QSignalSpy errors(AppCore::instance()->settingsContr(),
+                          &SettingsController::connectErrorOccured);
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 30000);
+        QVERIFY(errors.count() >= 1);
+        QCOMPARE(errors.first().at(0).toMap().value("message").toString(),
+                 QString("Error while connecting to VPN"));
+        QCOMPARE(logCount("Error while connecting to VPN"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
+        QVERIFY(!QFile::exists(AppSettings::configFileName()));
+    }
+
+    void killedOpenvpnEndsTheConnection() {
+        requireFixture();
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        QProcess::execute("pkill", {"-KILL", "-f", "openvpn --management 127.0.0.1 4241"});
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 10000);
+        QCOMPARE(controller->timeConnected(), 0);
+        QVERIFY(!QFile::exists(AppSettings::configFileName()));
+    }
+
+    void repeatedCyclesStartOneProcessEach() {
+        requireFixture();
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+            controller->connect();
+            QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+            controller->disconnect();
+            QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected,
+                                      15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
+            QCOMPARE(logCount("OpenVPN connection is connected"), cycle);
+            QCOMPARE(int(sim->requests("/api/v2/keys/own/").size()), cycle);
+        }
+    }
+
+    void connectWhenReadyConnectsOnce() {
+        requireFixture();
+        AppCore::instance()->connectWhenReady();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        controller->disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+        // Later changes of the selection start nothing by themselves.
+        AppCore::instance()->servContr()->selectServer(server(2)->id());
+        QTest::qWait(500);
+        QCOMPARE(controller->state(), ConnectionController::Disconnected);
+        QCOMPARE(int(sim->requests("/api/v2/keys/own/").size()), 1);
     }
 
     void quitWhileConnectedStopsTheTunnelFirst() {

@@ -120,6 +120,13 @@ private Q_SLOTS:
             << QByteArray(">STATE:1,RESOLVE,,,,,,\r\n>INFO:OpenVPN Management Interface\r\n"
                           "SUCCESS: real-time state notification set to ON\r\n")
             << int(OVPNConnection::Preparing) << int(Connection::Connecting);
+        QTest::newRow("other notifications and replies")
+            << QByteArray(">FATAL:Cannot allocate TUN/TAP dev dynamically\r\n"
+                          ">PASSWORD:Need 'Auth' username/password\r\n"
+                          ">HOLD:Waiting for hold release:0\r\n"
+                          "ERROR: unknown command, enter 'help' for more options\r\n"
+                          "END\r\n>LOG:1700000000,I,Initialization Sequence Completed\r\n")
+            << int(OVPNConnection::Preparing) << int(Connection::Connecting);
         QTest::newRow("garbage")
             << QByteArray(":\r\n::::\r\n:x\r\n,,,\r\n\xff\xfe\x00\x01:AUTH\r\n>STATE\r\n\r\n")
             << int(OVPNConnection::Preparing) << int(Connection::Connecting);
