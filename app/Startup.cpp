@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/QrCode.h"
+#include "servers/CountryFlagProvider.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ void registerQmlSingletons() {
 void prepareEngine(QQmlEngine& engine) {
     QZXing::registerQMLTypes();
     QZXing::registerQMLImageProvider(engine);
-    // The country flag provider joins here.
+    engine.addImageProvider("flag", new CountryFlagProvider);
 
     engine.rootContext()->setContextProperty("appLayoutDirection",
                                              int(QGuiApplication::layoutDirection()));

@@ -1,5 +1,6 @@
 #include "api/ApiConfig.h"
 #include "app/AppCore.h"
+#include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "connect/ConnectionController.h"
 #include "connect/OVPNConnection.h"
@@ -62,6 +63,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationDisplayName("Tarn VPN");
 
     // The single-instance guard decides here whether this process goes on.
+    if (!SingleInstance::instance()->tryToRun())
+        return 0;
 
     if (Startup::needsSoftwareRendering(QSysInfo::productVersion()))
         qputenv("QMLSCENE_DEVICE", "softwarecontext");

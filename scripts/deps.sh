@@ -12,8 +12,8 @@ PACKAGES=(
   qml-module-qtquick-shapes qml-module-qt-labs-platform qml-module-qt-labs-settings
   qml-module-qtqml-models2 qml-module-qttest qml-module-qtquick-dialogs
   libcpp-httplib-dev libssl-dev openssl libzxing-dev
-  openvpn iproute2 nftables iputils-ping procps psmisc
-  xvfb xauth x11-utils imagemagick
+  openvpn iproute2 nftables iputils-ping procps psmisc python3
+  xvfb xauth x11-utils imagemagick xdotool util-linux
   fonts-lato fonts-font-awesome fonts-roboto
 )
 

@@ -1,7 +1,9 @@
 #include "SimControl.h"
 #include "SimFixture.h"
 #include "app/AppCore.h"
+#include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/SystemTray.h"
 #include "settings/AppSettings.h"
 #include "settings/LogsWriter.h"
 

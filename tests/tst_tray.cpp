@@ -1,7 +1,11 @@
+#include "SimFixture.h"
 #include "api/SettingsController.h"
 #include "app/AppCore.h"
+#include "app/Startup.h"
 #include "app/SystemTray.h"
+#include "servers/VpnServer.h"
 
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -9,9 +13,14 @@ class TestTray : public QObject {
     Q_OBJECT
 
     SystemTray* tray = nullptr;
+    std::unique_ptr<tarn::ServiceSim> sim;
 
 private Q_SLOTS:
     void initTestCase() {
+        // The trusted CA is read once, at the first exchange: the simulator comes first.
+        sim = startSim();
+        // Offline, the session fetches no catalogue whose flags would crowd the menu.
+        SettingsController::setConnectivityProbe([] { return false; });
         AppCore::instance()->init();
         tray = SystemTray::instance();
     }
@@ -103,6 +112,42 @@ private Q_SLOTS:
         QSignalSpy spy(tray, signal.constData());
         action->trigger();
         QCOMPARE(spy.count(), 1);
+    }
+
+    void serverEntriesInTheOrderTheirFlagsArrive() {
+        QQmlEngine engine;
+        Startup::prepareEngine(engine);
+        AppCore::instance()->setEngine(&engine);
+        // Ids of their own, so that flags the catalogue already fetched do not answer for them.
+        sim->setDelay("/static/flags/de.png", 800);
+        VpnServer slow(1, "127.0.0.1", "Slowtown",
+                       QString::fromStdString(sim->flagUrl("de")) + "?slow", {}, false, "de");
+        VpnServer fast(2, "127.0.0.1", "Fastville",
+                       QString::fromStdString(sim->flagUrl("fr")) + "?fast", {}, false, "fr");
+        tray->addServer(&slow);
+        tray->addServer(&fast);
+        QStringList texts;
+        auto menuTexts = [this] {
+            QStringList list;
+            for (QAction* action : tray->menu()->actions())
+                list << action->text();
+            return list;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((texts = menuTexts()).contains("Slowtown"), 10000);
+        // Entries go in the order their flags finish, below the connect entry.
+        QVERIFY2(texts.indexOf("Fastville") > 0, qPrintable(texts.join("|")));
+        QVERIFY(texts.indexOf("Fastville") < texts.indexOf("Slowtown"));
+        QVERIFY(texts.indexOf("Slowtown") <
+                texts.indexOf(tray->menu()->actions().at(texts.indexOf("Buy"))->text()));
+        QVERIFY(!tray->serverActions().last()->icon().isNull());
+
+        // Logged out, a server entry only asks for the window.
+        QSignalSpy serverSpy(tray, &SystemTray::serverTriggered);
+        tray->serverActions().last()->trigger();
+        QCOMPARE(serverSpy.count(), 1);
+        QCOMPARE(serverSpy.first().at(0).toInt(), 1);
+        QCOMPARE(AppCore::instance()->connectContr()->state(), ConnectionController::Disconnected);
+        AppCore::instance()->setEngine(nullptr);
     }
 
     void loggedOutConnectOnlyAsksForTheWindow() {

@@ -2,11 +2,19 @@ pragma Singleton
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
+// The main window makes its overlay the parent once it is complete.
 ToolTip {
     id: toast
 
     opacity: 0
     timeout: 4000
+    contentItem: Text {
+        text: toast.text
+        // The module's own FontHelper cannot be imported from inside the module; it loads Lato.
+        font.family: "Lato"
+        font.pixelSize: 14
+        wrapMode: Text.Wrap
+    }
 
     background: Rectangle {
         color: "white"

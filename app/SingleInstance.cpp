@@ -1,0 +1,267 @@
+#include "app/SingleInstance.h"
+
+#include "platform/InstanceNames.h"
+#include "settings/LogsWriter.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstring>
+
+namespace {
+Q_LOGGING_CATEGORY(lcInstance, "tarn.instance")
+
+const char showCommand[] = "CMD:SHOW;";
+
+QString lockKeyFor(const QString& key) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash((key + QStringLiteral("_memLockKey")).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex());
+}
+
+// Holds the guard's semaphore for one scope. Should the semaphore be unusable the guard goes on
+// without it: it only orders two starts at the same moment.
+class SemaphoreHold {
+public:
+    explicit SemaphoreHold(QSystemSemaphore& semaphore)
+        : m_semaphore(semaphore)
+        , m_held(semaphore.acquire()) {
+        if (!m_held)
+            qCWarning(lcInstance).noquote()
+                << "instance lock unavailable:" << semaphore.errorString();
+    }
+    ~SemaphoreHold() {
+        if (m_held)
+            m_semaphore.release();
+    }
+    SemaphoreHold(const SemaphoreHold&) = delete;
+    SemaphoreHold& operator=(const SemaphoreHold&) = delete;
+
+private:
+    QSystemSemaphore& m_semaphore;
+    const bool m_held;
+};
+
+// The command word of one chunk: from position 4 up to the first ";", or to the end.
+QByteArray commandWord(const QByteArray& chunk) {
+    if (!chunk.startsWith("CMD"))
+        return QByteArray();
+    const int end = chunk.indexOf(';');
+    if (end < 0)
+        return chunk.mid(4);
+    return end > 4 ? chunk.mid(4, end - 4) : QByteArray();
+}
+} // namespace
+
+SingleInstance* SingleInstance::instance() {
+    static SingleInstance guard;
+    return &guard;
+}
+
+int SingleInstance::registerQmlType() {
+    return qmlRegisterSingletonType<SingleInstance>(
+        "com.Brindle.lib", 1, 0, "SingleInstance", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+            return instance();
+        });
+}
+
+SingleInstance::SingleInstance()
+    : SingleInstance(Platform::instanceNames(QString::fromLatin1(instanceKey))) {}
+
+SingleInstance::SingleInstance(const Platform::InstanceNames& names)
+    : memLockKey(lockKeyFor(names.key))
+    , sharedmemKey(names.key)
+    , segmentFile(names.segmentFile)
+    , serverName(names.serverName)
+    , memLock(memLockKey, 1, QSystemSemaphore::Open) {
+    nameSegment(sharedMem);
+    {
+        // Attaching and letting go removes a segment that a crashed owner left behind.
+        SemaphoreHold hold(memLock);
+        QSharedMemory leftover;
+        nameSegment(leftover);
+        leftover.attach();
+    }
+
+    // Whatever the other end sends, no more than this is held here.
+    socket.setReadBufferSize(readLimit);
+    connect(&socket, &QLocalSocket::connected, this, &SingleInstance::connected);
+    connect(&socket, &QLocalSocket::errorOccurred, this, &SingleInstance::errorOccured);
+
+    LogsWriter::write(QStringLiteral("Connecting local socket to %1...").arg(serverName));
+    // Startup decides right after construction, so the outcome is awaited here.
+    connecting = true;
+    socket.connectToServer(serverName, QIODevice::ReadWrite);
+    if (connecting && socket.state() == QLocalSocket::ConnectingState)
+        socket.waitForConnected(connectTimeoutMs);
+    // An outcome the socket has not signalled yet is taken as it stands.
+    if (connecting && socket.state() == QLocalSocket::ConnectedState) {
+        connected();
+    } else if (connecting) {
+        const QLocalSocket::LocalSocketError error = socket.state() == QLocalSocket::ConnectingState
+                                                         ? QLocalSocket::SocketTimeoutError
+                                                         : socket.error();
+        socket.abort();
+        if (connecting)
+            errorOccured(error);
+    }
+
+    connect(&server, &QLocalServer::newConnection, this, &SingleInstance::newInstanceConnected);
+}
+
+SingleInstance::~SingleInstance() {
+    release();
+}
+
+void SingleInstance::nameSegment(QSharedMemory& segment) const {
+    if (segmentFile.isEmpty())
+        segment.setKey(sharedmemKey);
+    else
+        segment.setNativeKey(segmentFile);
+}
+
+bool SingleInstance::tryToRun() {
+    if (isAnotherRunning())
+        return false;
+
+    bool created = sharedMem.isAttached();
+    {
+        SemaphoreHold hold(memLock);
+        if (!created)
+            created = sharedMem.create(8, QSharedMemory::ReadWrite);
+        Platform::holdInstanceMutex(sharedmemKey);
+    }
+    if (!created) {
+        release();
+        return false;
+    }
+    startServer();
+    return true;
+}
+
+bool SingleInstance::isAnotherRunning() {
+    if (sharedMem.isAttached())
+        return false;
+    SemaphoreHold hold(memLock);
+    const bool attached = sharedMem.attach(QSharedMemory::ReadWrite);
+    if (attached)
+        sharedMem.detach();
+    return attached;
+}
+
+void SingleInstance::release() {
+    SemaphoreHold hold(memLock);
+    if (sharedMem.isAttached())
+        sharedMem.detach();
+}
+
+void SingleInstance::startServer() {
+    // Only the segment's owner listens, so a name still present belongs to a dead owner.
+    if (server.isListening())
+        return;
+    QLocalServer::removeServer(serverName);
+    if (server.listen(serverName))
+        return;
+    // Without the channel a later start cannot bring this window forward, yet it still ends.
+    LogsWriter::write(QStringLiteral("Failed to start listening to %1 server: %2")
+                          .arg(serverName, server.errorString()));
+}
+
+void SingleInstance::connected() {
+    if (!connecting)
+        return;
+    connecting = false;
+    LogsWriter::write(QStringLiteral(
+        "Socket connected, this is not the first application instance, sending show command..."));
+    socket.write(showCommand, qstrlen(showCommand));
+    socket.flush();
+    socket.waitForReadyRead(replyTimeoutMs);
+    socketReading();
+}
+
+void SingleInstance::errorOccured(QLocalSocket::LocalSocketError e) {
+    // Only the connect attempt decides; errors of an established exchange are its own business.
+    if (!connecting) {
+        qCDebug(lcInstance) << "instance socket:" << e;
+        return;
+    }
+    connecting = false;
+    if (e == QLocalSocket::ServerNotFoundError)
+        LogsWriter::write(
+            QStringLiteral("This is the only instance of Tarn VPN, starting server and app..."));
+    else
+        LogsWriter::write(
+            QStringLiteral("Socket connect error %1, starting server and app...").arg(int(e)));
+    socket.close();
+    // The server starts in tryToRun once the segment is ours: a process that loses a race of two
+    // starts must not take the name from the one that wins it.
+}
+
+void SingleInstance::newInstanceConnected() {
+    while (QLocalSocket* client = server.nextPendingConnection()) {
+        // Silent clients must not shut out a later start, so the oldest one gives way.
+        if (clients.size() >= clientLimit)
+            dropClient(clients.first());
+        clients.append(client);
+        client->setReadBufferSize(readLimit);
+        connect(client, &QLocalSocket::readyRead, this, &SingleInstance::readClients);
+        connect(client, &QLocalSocket::disconnected, this, &SingleInstance::removeClients);
+        // A later start speaks at once; a client that lingers only holds a place.
+        QTimer::singleShot(clientDeadlineMs, client, [this, client] { dropClient(client); });
+    }
+}
+
+void SingleInstance::readClients() {
+    QPointer<QLocalSocket> client = qobject_cast<QLocalSocket*>(sender());
+    if (!client || !clients.contains(client))
+        return;
+    const QByteArray chunk = client->readAll();
+    if (commandWord(chunk) != "SHOW")
+        return;
+
+    // One request, one reply: a client that goes on sending is not read again.
+    disconnect(client, &QLocalSocket::readyRead, this, &SingleInstance::readClients);
+    qCDebug(lcInstance) << "show command from a later instance";
+    Q_EMIT activateWindow();
+    if (client)
+        client->write("RES:" + QByteArray::number(QCoreApplication::applicationPid()) + ';');
+}
+
+void SingleInstance::removeClients() {
+    dropClient(qobject_cast<QLocalSocket*>(sender()));
+}
+
+void SingleInstance::dropClient(QLocalSocket* client) {
+    if (!client || !clients.removeOne(client))
+        return;
+    client->disconnect(this);
+    client->abort();
+    client->deleteLater();
+}
+
+void SingleInstance::socketReading() {
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        LogsWriter::write(QStringLiteral("Socket is not connected %1").arg(int(socket.state())));
+        return;
+    }
+    const QByteArray bytes = socket.readAll();
+    replyBuffer +=
+        QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+
+    static const QRegularExpression reply(QStringLiteral("RES:(\\d+);"));
+    if (!reply.match(replyBuffer).hasMatch())
+        return;
+    const uint pid = replyBuffer.mid(4, replyBuffer.size() - 5).toUInt();
+    if (pid != 0)
+        Platform::bringWindowForward(pid, QStringLiteral("Tarn VPN"));
+    LogsWriter::write(
+        QStringLiteral("Show command response received, pid = %1, activating and quitting...")
+            .arg(pid));
+    QCoreApplication::quit();
+}

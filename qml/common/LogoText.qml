@@ -1,0 +1,7 @@
+import QtQuick 2.15
+
+Image {
+    source: "qrc:/assets/Tarn VPN.png"
+    mipmap: true
+    fillMode: Image.PreserveAspectFit
+}
