@@ -22,11 +22,11 @@ QByteArray png(const QSize& size) {
     image.fill(Qt::darkBlue);
     // Small images get noise, so the compressed data is long enough to be cut in the middle;
     // large ones stay plain to keep under the reply size limit.
-    quint32 seed = 7;
+    quint32 noise = 7;
     if (size.width() * size.height() <= 4096)
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
-                image.setPixel(x, y, (seed = seed * 1103515245u + 12345u) >> 8);
+                image.setPixel(x, y, (noise = noise * 1103515245u + 12345u) >> 8);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
