@@ -25,6 +25,7 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarn {
@@ -56,6 +57,25 @@ bool isLoopbackHost(const std::string& host) {
         return true;
     in_addr addr{};
     return inet_pton(AF_INET, host.c_str(), &addr) == 1 && (ntohl(addr.s_addr) >> 24) == 127;
+}
+
+// True when this process runs in a network namespace other than the system's own. The
+// system's is PID 1's; where that cannot be read (some containers deny it even to root), only
+// a namespace made with "ip netns add" counts, so the answer never opens a real interface.
+bool inPrivateNetworkNamespace() {
+    struct stat own;
+    struct stat other;
+    if (::stat("/proc/self/ns/net", &own) != 0)
+        return false;
+    if (::stat("/proc/1/ns/net", &other) == 0)
+        return own.st_ino != other.st_ino || own.st_dev != other.st_dev;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/run/netns", ec)) {
+        if (::stat(entry.path().c_str(), &other) == 0 && own.st_ino == other.st_ino &&
+            own.st_dev == other.st_dev)
+            return true;
+    }
+    return false;
 }
 
 std::string randomToken() {
@@ -572,7 +592,7 @@ bool ServiceSim::prepareCertificates() {
             }
             dir = d->ownTempDir = pattern;
         }
-        ok = simtls::loadOrCreate(dir, d->tls, why);
+        ok = simtls::loadOrCreate(dir, d->tls, why, o.extraCertIps);
         d->caPath = (std::filesystem::path(dir) / "ca.pem").string();
     }
     if (!ok)
@@ -591,8 +611,12 @@ bool ServiceSim::start() {
             d->error = d->catalogueError;
             return false;
         }
-        if (!isLoopbackHost(d->opt.host)) {
-            d->error = "refusing to listen on " + d->opt.host + ": only loopback is allowed";
+        if (!isLoopbackHost(d->opt.host) &&
+            !(d->opt.allowNamespaceHost && inPrivateNetworkNamespace())) {
+            d->error = "refusing to listen on " + d->opt.host +
+                       (d->opt.allowNamespaceHost
+                            ? ": outside a private network namespace only loopback is allowed"
+                            : ": only loopback is allowed");
             return false;
         }
     }
@@ -633,10 +657,14 @@ bool ServiceSim::start() {
         (server.get()->*method)(".*", handler);
     server->set_logger([impl](const httplib::Request& req, const httplib::Response& res) {
         if (impl->opt.log)
-            impl->opt.log(req.method + " " + req.target + " -> " + std::to_string(res.status));
+            impl->opt.log(req.method + " " + req.target + " -> " + std::to_string(res.status) +
+                          (impl->opt.logPeerAddress ? " from " + req.remote_addr : ""));
     });
     // Short so that stop() does not wait long on idle kept-alive connections.
     server->set_keep_alive_timeout(2);
+    // Each kept-alive connection holds a worker; a client that fetches a whole catalogue of
+    // flags at once opens dozens, and logins must not queue behind them.
+    server->new_task_queue = [] { return new httplib::ThreadPool(64); };
 
     // A restart keeps the earlier port where it can, as a restarted service would.
     int port = d->boundPort;

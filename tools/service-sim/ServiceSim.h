@@ -52,8 +52,14 @@ struct ServerLocation {
 class ServiceSim {
 public:
     struct Options {
-        // Only loopback names and addresses are accepted.
+        // Only loopback names and addresses are accepted, unless allowNamespaceHost is set.
         std::string host = "127.0.0.1";
+        // Also accept an address that is not loopback, but only while this process runs in a
+        // network namespace other than the system's own, where nothing outside can reach it.
+        bool allowNamespaceHost = false;
+        // IP addresses the server certificate must name besides 127.0.0.1, ::1 and localhost.
+        // A stored certificate that lacks one of them is replaced.
+        std::vector<std::string> extraCertIps;
         int port = 0; // 0 picks a free port
         // Directory holding ca.pem, server.pem and server-key.pem, created and filled on first
         // start and reused later. Empty: a private temporary directory removed with the object.
@@ -74,6 +80,7 @@ public:
         bool absoluteIconUrls = true;
         // Called once per answered request with a one-line summary.
         std::function<void(const std::string&)> log;
+        bool logPeerAddress = false; // the summary also names the caller's address
     };
 
     ServiceSim();

@@ -102,7 +102,7 @@ bool setName(X509* cert, const char* commonName) {
 
 // issuer/issuerKey null: self-signed.
 Ptr<X509> makeCert(EVP_PKEY* key, const char* commonName, long days, X509* issuer,
-                   EVP_PKEY* issuerKey, bool isCa) {
+                   EVP_PKEY* issuerKey, bool isCa, const std::vector<std::string>& extraIps = {}) {
     Ptr<X509> cert(X509_new());
     Ptr<BIGNUM> serial(BN_new());
     if (!cert || !serial || !BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY))
@@ -124,19 +124,21 @@ Ptr<X509> makeCert(EVP_PKEY* key, const char* commonName, long days, X509* issue
         ok = ok && addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE") &&
              addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
     } else {
+        std::string names = "IP:127.0.0.1,IP:::1,DNS:localhost";
+        for (const std::string& ip : extraIps)
+            names += ",IP:" + ip;
         ok = ok && addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE") &&
              addExtension(cert.get(), signer, NID_key_usage,
                           "critical,digitalSignature,keyEncipherment") &&
              addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth") &&
-             addExtension(cert.get(), signer, NID_subject_alt_name,
-                          "IP:127.0.0.1,IP:::1,DNS:localhost");
+             addExtension(cert.get(), signer, NID_subject_alt_name, names.c_str());
     }
     if (!ok || X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) <= 0)
         return nullptr;
     return cert;
 }
 
-bool generate(TlsMaterial& out, std::string& error) {
+bool generate(TlsMaterial& out, std::string& error, const std::vector<std::string>& extraIps) {
     auto caKey = generateKey();
     auto serverKey = generateKey();
     if (!caKey || !serverKey) {
@@ -146,7 +148,8 @@ bool generate(TlsMaterial& out, std::string& error) {
     auto ca =
         makeCert(caKey.get(), "Tarn VPN service simulator test CA", 3650, nullptr, nullptr, true);
     auto server =
-        ca ? makeCert(serverKey.get(), "127.0.0.1", 730, ca.get(), caKey.get(), false) : nullptr;
+        ca ? makeCert(serverKey.get(), "127.0.0.1", 730, ca.get(), caKey.get(), false, extraIps)
+           : nullptr;
     if (!server) {
         error = opensslError("certificate creation failed");
         return false;
@@ -157,8 +160,8 @@ bool generate(TlsMaterial& out, std::string& error) {
     return true;
 }
 
-// A set is reused only when it still works for at least another day.
-bool usable(const TlsMaterial& m) {
+// A set is reused only when it still works for at least another day and names every address.
+bool usable(const TlsMaterial& m, const std::vector<std::string>& extraIps) {
     auto ca = parseCert(m.caPem);
     auto cert = parseCert(m.certPem);
     auto key = parseKey(m.keyPem);
@@ -169,6 +172,8 @@ bool usable(const TlsMaterial& m) {
              X509_verify(cert.get(), X509_get0_pubkey(ca.get())) == 1 &&
              X509_cmp_time(X509_get0_notAfter(cert.get()), &tomorrow) > 0 &&
              X509_cmp_time(X509_get0_notAfter(ca.get()), &tomorrow) > 0;
+        for (const std::string& ip : extraIps)
+            ok = ok && X509_check_ip_asc(cert.get(), ip.c_str(), 0) == 1;
     }
     ERR_clear_error();
     return ok;
@@ -196,7 +201,8 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-bool loadOrCreate(const std::string& dir, TlsMaterial& out, std::string& error) {
+bool loadOrCreate(const std::string& dir, TlsMaterial& out, std::string& error,
+                  const std::vector<std::string>& extraIps) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -213,9 +219,9 @@ bool loadOrCreate(const std::string& dir, TlsMaterial& out, std::string& error) 
     TlsMaterial m;
     bool ok = readFile((base / "ca.pem").string(), m.caPem) &&
               readFile((base / "server.pem").string(), m.certPem) &&
-              readFile((base / "server-key.pem").string(), m.keyPem) && usable(m);
+              readFile((base / "server-key.pem").string(), m.keyPem) && usable(m, extraIps);
     if (!ok) {
-        ok = generate(m, error);
+        ok = generate(m, error, extraIps);
         if (ok && !(writeFileAtomically(base / "server-key.pem", m.keyPem, 0600) &&
                     writeFileAtomically(base / "server.pem", m.certPem, 0644) &&
                     writeFileAtomically(base / "ca.pem", m.caPem, 0644))) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarn::simtls {
 
@@ -11,9 +12,11 @@ struct TlsMaterial {
     std::string keyPem;  // server private key
 };
 
-// Reuses ca.pem, server.pem and server-key.pem in dir when they are present, valid and belong
-// together; otherwise creates a new CA and server certificate and writes them there.
-bool loadOrCreate(const std::string& dir, TlsMaterial& out, std::string& error);
+// Reuses ca.pem, server.pem and server-key.pem in dir when they are present, valid, belong
+// together and name every address of extraIps; otherwise creates a new CA and server
+// certificate (for loopback and extraIps) and writes them there.
+bool loadOrCreate(const std::string& dir, TlsMaterial& out, std::string& error,
+                  const std::vector<std::string>& extraIps = {});
 
 // Reads ready-made files; caPath may be empty.
 bool loadFiles(const std::string& certPath, const std::string& keyPath, const std::string& caPath,

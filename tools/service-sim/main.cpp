@@ -10,6 +10,8 @@
 #include <ctime>
 #include <iostream>
 
+#include <arpa/inet.h>
+
 namespace {
 
 QString defaultCertDir() {
@@ -53,8 +55,16 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption iconPaths(
         "icon-paths", "Give flag icons as paths on the API host instead of full URLs.");
     const QCommandLineOption quiet("quiet", "Do not log requests.");
+    const QCommandLineOption allowNamespace(
+        "allow-namespace-address",
+        "Accept a --host that is not loopback, but only when running inside a network namespace "
+        "other than the system's (ip netns exec).");
+    const QCommandLineOption certIp(
+        "cert-ip", "Also name this IP address in the server certificate (repeatable).", "address");
+    const QCommandLineOption logPeers("log-peers", "Name the caller's address in each log line.");
     parser.addOptions({host, port, certDir, idleStop, profileTemplate, remoteHost, remotePort,
-                       codes, servers, tokenLifetime, printCa, iconPaths, quiet});
+                       codes, servers, tokenLifetime, printCa, iconPaths, quiet, allowNamespace,
+                       certIp, logPeers});
     parser.process(app);
 
     bool portOk = false, idleOk = false, remotePortOk = false, lifetimeOk = false;
@@ -71,6 +81,19 @@ int main(int argc, char* argv[]) {
     options.accessTokenLifetime =
         std::chrono::seconds(parser.value(tokenLifetime).toInt(&lifetimeOk));
     options.absoluteIconUrls = !parser.isSet(iconPaths);
+    options.allowNamespaceHost = parser.isSet(allowNamespace);
+    options.logPeerAddress = parser.isSet(logPeers);
+    for (const QString& ip : parser.values(certIp)) {
+        in6_addr parsed{};
+        const QByteArray text = ip.toLatin1();
+        if (inet_pton(AF_INET, text.constData(), &parsed) != 1 &&
+            inet_pton(AF_INET6, text.constData(), &parsed) != 1) {
+            std::cerr << "tarn-service-sim: --cert-ip needs an IP address, not " << qPrintable(ip)
+                      << '\n';
+            return 2;
+        }
+        options.extraCertIps.push_back(ip.toStdString());
+    }
     if (!portOk || !idleOk || !remotePortOk || !lifetimeOk || options.port < 0 ||
         options.port > 65535 || options.idleStopMs < 0) {
         std::cerr << "tarn-service-sim: numeric option out of range\n";
