@@ -5,6 +5,7 @@
 #include "servers/ServersController.h"
 #include "servers/VpnServer.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QQmlEngine>
@@ -13,6 +14,7 @@
 
 SystemTray::SystemTray()
     : m_trayIcon(new QSystemTrayIcon(this))
+    , m_menu(new QMenu)
     , m_connectAction(new QAction(this))
     , m_buyAction(new QAction(this))
     , m_supportAction(new QAction(this))
@@ -26,16 +28,16 @@ SystemTray::SystemTray()
     connect(m_showHideAction, &QAction::triggered, this, &SystemTray::showTriggered);
     connect(m_quitAction, &QAction::triggered, this, &SystemTray::quitTriggered);
 
-    m_menu.addAction(m_connectAction);
-    m_serverSeparator = m_menu.addSeparator();
-    m_menu.addAction(m_buyAction);
-    m_menu.addAction(m_supportAction);
-    m_menu.addAction(m_settingsAction);
-    m_menu.addSeparator();
-    m_menu.addAction(m_showHideAction);
-    m_menu.addAction(m_quitAction);
+    m_menu->addAction(m_connectAction);
+    m_serverSeparator = m_menu->addSeparator();
+    m_menu->addAction(m_buyAction);
+    m_menu->addAction(m_supportAction);
+    m_menu->addAction(m_settingsAction);
+    m_menu->addSeparator();
+    m_menu->addAction(m_showHideAction);
+    m_menu->addAction(m_quitAction);
 
-    m_trayIcon->setContextMenu(&m_menu);
+    m_trayIcon->setContextMenu(m_menu);
     m_trayIcon->setIcon(QIcon(":/assets/logo.svg"));
     m_trayIcon->setVisible(true);
     m_trayIcon->setToolTip("Tarn VPN");
@@ -45,6 +47,22 @@ SystemTray::SystemTray()
     connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this, &SystemTray::messageClicked);
     connect(this, &SystemTray::windowActiveChanged, this,
             [this] { changeHideShowText(m_windowActive); });
+
+    // The icon and the menu are widgets: they must go while the application still exists,
+    // not with this process-wide object after it.
+    if (qApp)
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &SystemTray::releaseWidgets);
+}
+
+SystemTray::~SystemTray() {
+    releaseWidgets();
+}
+
+void SystemTray::releaseWidgets() {
+    delete m_trayIcon;
+    m_trayIcon = nullptr;
+    delete m_menu;
+    m_menu = nullptr;
 }
 
 SystemTray* SystemTray::instance() {
@@ -114,7 +132,8 @@ void SystemTray::onConnectionStateChanged(ConnectionController::State state) {
     m_connectAction->setEnabled(state != ConnectionController::Disconnecting);
     m_connectAction->setText(state == ConnectionController::Disconnected ? tr("Connect")
                                                                          : tr("Disconnect"));
-    m_trayIcon->setIcon(QIcon(QPixmap::fromImage(stateIcon(state))));
+    if (m_trayIcon)
+        m_trayIcon->setIcon(QIcon(QPixmap::fromImage(stateIcon(state))));
 }
 
 void SystemTray::onConnectTriggered() {
@@ -164,7 +183,8 @@ void SystemTray::addServer(VpnServer* serv) {
             VpnServer* target = server;
             connect(action, &QAction::triggered, this,
                     [this, target] { onServerTriggered(target); });
-            m_menu.insertAction(m_serverSeparator, action);
+            if (m_menu)
+                m_menu->insertAction(m_serverSeparator, action);
             m_serverActions.append(action);
         },
         Qt::QueuedConnection);

@@ -27,7 +27,7 @@ public:
     // The composed icon for a state, as the tray shows it.
     static QImage stateIcon(ConnectionController::State state);
 
-    QMenu* menu() { return &m_menu; }
+    QMenu* menu() { return m_menu; }
     QAction* connectAction() { return m_connectAction; }
     QAction* showHideAction() { return m_showHideAction; }
     const QList<QAction*>& serverActions() const { return m_serverActions; }
@@ -51,11 +51,13 @@ public Q_SLOTS:
 
 private:
     SystemTray();
+    ~SystemTray() override;
+    void releaseWidgets();
     void onConnectTriggered();
     void onServerTriggered(VpnServer* server);
 
     QSystemTrayIcon* m_trayIcon;
-    QMenu m_menu;
+    QMenu* m_menu;
     QAction* m_connectAction;
     QAction* m_buyAction;
     QAction* m_supportAction;

@@ -13,7 +13,7 @@ PACKAGES=(
   qml-module-qtqml-models2 qml-module-qttest qml-module-qtquick-dialogs
   libcpp-httplib-dev libssl-dev openssl libzxing-dev
   openvpn iproute2 nftables iputils-ping procps psmisc python3
-  xvfb xauth x11-utils imagemagick xdotool util-linux
+  xvfb xauth x11-utils imagemagick xdotool util-linux trayer
   fonts-lato fonts-font-awesome fonts-roboto
 )
 
