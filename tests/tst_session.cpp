@@ -111,10 +111,9 @@ private Q_SLOTS:
 
         // A second list adds nothing already known.
         const int rows = model->rowCount();
-        online = false;
-        session->checkInternetConnection();
-        online = true;
-        session->checkInternetConnection();
+        // Back online: the list is asked for again.
+        session->setIsOnline(false);
+        session->setIsOnline(true);
         QTRY_COMPARE_WITH_TIMEOUT(countOf(*sim, "/api/v2/servers/list/"), 2, 10000);
         QTest::qWait(300);
         QCOMPARE(model->rowCount(), rows);
@@ -255,11 +254,11 @@ private Q_SLOTS:
     void offlineStartThenReconnect() {
         online = false;
         SettingsController* session = startController();
+        online = true; // only this controller saw the machine offline
         QVERIFY(!session->isOnline());
         QTest::qWait(300);
         QCOMPARE(int(sim->requests().size()), 0);
 
-        online = true;
         QSignalSpy onlineChanged(session, &SettingsController::isOnlineChanged);
         QTRY_COMPARE_WITH_TIMEOUT(onlineChanged.count(), 1, 5000); // the 2500 ms poll
         QTRY_COMPARE_WITH_TIMEOUT(countOf(*sim, "/api/v2/token/obtain/device/"), 1, 10000);
@@ -268,9 +267,7 @@ private Q_SLOTS:
 
         // Going offline again sends nothing.
         sim->clearRequests();
-        online = false;
-        session->checkInternetConnection();
-        QVERIFY(!session->isOnline());
+        session->setIsOnline(false);
         QTest::qWait(200);
         QCOMPARE(int(sim->requests().size()), 0);
         delete session;
@@ -280,10 +277,10 @@ private Q_SLOTS:
         QSettings().setValue("authCode", tarn::ServiceSim::demoCode);
         SettingsController* session = startController();
         QTRY_VERIFY_WITH_TIMEOUT(session->isAuth(), 10000);
-        online = false;
-        session->checkInternetConnection();
-        online = true;
-        session->checkInternetConnection();
+        // Only this controller goes offline and back: the application's own controller polls
+        // the same probe and must not join in.
+        session->setIsOnline(false);
+        session->setIsOnline(true);
         QTRY_COMPARE_WITH_TIMEOUT(session->tokenInfo().kind, int(TokenInfo::Device), 10000);
         QVERIFY(session->isAuth());
         delete session;
@@ -312,10 +309,10 @@ private Q_SLOTS:
             R"({"data":{"items":[{"id":"x"},7,{"id":9001,"ip":5,"is_default":"yes"},{"id":9001}]}})");
         session->check();
         session->auth("123456789012345");
-        online = false;
-        session->checkInternetConnection();
-        online = true;
-        session->checkInternetConnection();
+        // Only this controller goes offline and back: the application's own controller polls
+        // the same probe and must not join in.
+        session->setIsOnline(false);
+        session->setIsOnline(true);
         QTRY_VERIFY_WITH_TIMEOUT(logMessages().count("Server list received") >= 1, 10000);
         QTest::qWait(300);
         QVERIFY(!session->isAuth());
