@@ -10,8 +10,9 @@ tray=$!
 sleep 1
 unset QT_QPA_PLATFORM
 # The X11 path loads the GL driver, whose few allocations stay behind in a module it unloads
-# again, where no suppression can name them; leaks of our own code are checked elsewhere.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# again, where no suppression can name them, and libxkbcommon-x11 hands strndup buffers without
+# a terminating zero; our own code is checked strictly by every other test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:strict_string_checks=0"
 "$1" >program.log 2>&1 &
 pid=$!
 sleep 4
