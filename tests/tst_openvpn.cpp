@@ -66,10 +66,23 @@ class TestOpenVpn : public QObject {
         return all;
     }
 
+    // Only ever the stand-in of the running case: a pid left from an earlier case may belong to
+    // any process by now.
     void killStandIn() {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(pidFile) && timer.elapsed() < 5000)
+            QTest::qWait(10);
         QFile file(pidFile);
-        if (file.open(QIODevice::ReadOnly))
-            ::kill(file.readAll().trimmed().toInt(), SIGKILL);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const int pid = file.readAll().trimmed().toInt();
+        file.close();
+        file.remove();
+        QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
+        if (pid > 0 && cmdline.open(QIODevice::ReadOnly) &&
+            cmdline.readAll().contains("openvpn-standin"))
+            ::kill(pid, SIGKILL);
     }
 
 private Q_SLOTS:
@@ -80,6 +93,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        QFile::remove(pidFile);
         LogsWriter::savedLogs.clear();
         qunsetenv("TARN_STANDIN_IGNORE_TERM");
     }
