@@ -18,39 +18,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 self="$root/tools/screenshots-pages.sh"
 
-case "${TARN_SCREENSHOTS_STAGE:-}" in
-"")
-    for tool in xvfb-run xdotool import unshare ip python3; do
-        command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/deps.sh)" >&2; exit 1; }
-    done
-    for program in tarn-vpn tarn-service-sim; do
-        [ -x "$build/$program" ] || { echo "screenshots: build $build/$program first" >&2; exit 1; }
-    done
-    out=${1:-$(mktemp -d "${TMPDIR:-/tmp}/tarn-screenshots.XXXXXX")}
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    if [ "$(id -u)" -eq 0 ]; then netns=(unshare --net); else netns=(unshare --map-root-user --net); fi
-    TARN_SCREENSHOTS_STAGE=netns TARN_BUILD_DIR="$build" timeout 900 "${netns[@]}" bash "$self" "$out"
-    echo "$out"
-    exit 0
-    ;;
-netns)
-    # The program counts a default route through a working link as being online; both ends of
-    # the link stay inside the namespace.
-    ip link set lo up
-    ip link add tarn-out type veth peer name tarn-peer
-    ip link set tarn-out up
-    ip link set tarn-peer up
-    ip addr add 10.203.0.1/30 dev tarn-out
-    ip addr add 10.203.0.2/30 dev tarn-peer
-    ip route add default via 10.203.0.2 dev tarn-out
-    TARN_SCREENSHOTS_STAGE=x exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$self" "$1"
-    ;;
-x) ;;
-*) echo "screenshots: unknown stage" >&2; exit 1 ;;
-esac
+# shellcheck source=tools/screenshot-sandbox.sh
+source "$root/tools/screenshot-sandbox.sh"
+screenshot_sandbox "$self" 900 "python3" "$@"
 
-out=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarn-screenshots-run.XXXXXX")
 sim=""
 app=""
