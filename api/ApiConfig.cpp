@@ -1,12 +1,14 @@
 #include "api/ApiConfig.h"
 
+#include "platform/DevOverrides.h"
+
 #include <QFile>
 #include <QUrl>
 
 namespace Api {
 
 QString baseUrl() {
-    const QString fromEnvironment = qEnvironmentVariable("TARN_API_URL");
+    const QString fromEnvironment = Platform::devOverride("TARN_API_URL");
     return fromEnvironment.isEmpty() ? QStringLiteral(TARN_API_URL) : fromEnvironment;
 }
 
@@ -30,7 +32,7 @@ struct ExtraCa {
 const ExtraCa& extraCa() {
     static const ExtraCa loaded = [] {
         ExtraCa result;
-        const QString path = qEnvironmentVariable("TARN_API_CA");
+        const QString path = Platform::devOverride("TARN_API_CA");
         if (path.isEmpty())
             return result;
         QFile file(path);

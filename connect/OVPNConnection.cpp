@@ -1,5 +1,7 @@
 #include "connect/OVPNConnection.h"
 
+#include "connect/ManagementLine.h"
+#include "connect/ManagementSocket.h"
 #include "settings/AppSettings.h"
 #include "settings/LogsWriter.h"
 
@@ -9,22 +11,19 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 OVPNConnection::OVPNConnection(QObject* parent)
     : Connection(parent)
-    , m_socket(new QTcpSocket(this)) {
-    QObject::connect(m_socket, &QTcpSocket::connected, this, &OVPNConnection::onSocketConnected);
-    QObject::connect(m_socket, &QTcpSocket::readyRead, this, &OVPNConnection::processAnswer);
-    QObject::connect(
-        m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-            qDebug() << m_socket->errorString();
-            // Linux refuses a connect to a port nobody listens on yet at once;
-            // OpenVPN opens it a few milliseconds after it starts.
-            if (error == QAbstractSocket::ConnectionRefusedError &&
-                currentState() != Disconnected && m_process.state() != QProcess::NotRunning)
-                m_managementRetry.start();
-        });
+    , m_socket(new ManagementSocket(this)) {
+    QObject::connect(m_socket, &ManagementSocket::connected, this,
+                     &OVPNConnection::onSocketConnected);
+    QObject::connect(m_socket, &ManagementSocket::readyRead, this, &OVPNConnection::processAnswer);
+    // openvpn opens its channel a few milliseconds after it starts; until then the system
+    // refuses at once.
+    QObject::connect(m_socket, &ManagementSocket::notListening, this, [this] {
+        if (currentState() != Disconnected && m_process.state() != QProcess::NotRunning)
+            m_managementRetry.start();
+    });
     QObject::connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
                      &OVPNConnection::ovpnConnectionDisconnect);
     QObject::connect(&m_process, &QProcess::errorOccurred, this,
@@ -83,20 +82,33 @@ void OVPNConnection::cancelConnection() {
     disconnect();
 }
 
+QStringList OVPNConnection::commandLine(const QString& profile, const QStringList& management,
+                                        const QString& log) {
+    return QStringList{"--config", profile, "--script-security", "1"} + management +
+           QStringList{"--log", log, "--route-delay", "2"};
+}
+
 void OVPNConnection::connect() {
     setCurrentState(Connection::Connecting);
     m_output.clear();
     m_partialOutput.clear();
     m_stopRequested = false;
+    m_peerIsOpenvpn = false;
 
-    // Another program (a stale openvpn) on our management port would take our commands.
-    {
+    m_endpoint = Platform::managementEndpoint(m_managementPort);
+    if (!m_endpoint.problem.isEmpty()) {
+        fail(
+            QString("The OpenVPN management channel cannot be set up: %1").arg(m_endpoint.problem));
+        return;
+    }
+    if (m_endpoint.socketPath.isEmpty()) {
+        // Another program (a stale openvpn) on our management port would take our commands.
         QTcpServer probe;
-        if (!probe.listen(m_managementAddress, m_managementPort)) {
+        if (!probe.listen(m_endpoint.address, m_endpoint.port)) {
             fail(QString("The OpenVPN management port %1:%2 is already in use by another "
                          "program; stop it and connect again")
-                     .arg(m_managementAddress.toString())
-                     .arg(m_managementPort));
+                     .arg(m_endpoint.address.toString())
+                     .arg(m_endpoint.port));
             return;
         }
     }
@@ -106,31 +118,22 @@ void OVPNConnection::connect() {
         return;
     }
 
-    m_socket->abort();
-    m_socket->connectToHost(m_managementAddress, m_managementPort, QIODevice::ReadWrite);
-
-    qDebug() << "OpenVPN IP" << m_managementAddress << " Port: " << m_managementPort;
+    qDebug() << "OpenVPN management:" << m_endpoint.openvpnArguments;
     qDebug() << "Path to local server: " << AppSettings::configFileName();
-    const QStringList arguments{"--management",
-                                m_managementAddress.toString(),
-                                QString::number(m_managementPort),
-                                "--config",
-                                AppSettings::configFileName(),
-                                "--log",
-                                logPath,
-                                "--route-delay",
-                                "2"};
     qInfo() << "Start openvpn connection..";
     m_process.setProgram(AppSettings::openvpnPath());
-    m_process.setArguments(arguments);
+    m_process.setArguments(
+        commandLine(AppSettings::configFileName(), m_endpoint.openvpnArguments, logPath));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QIODevice::ReadWrite);
+    // A local socket is refused on the spot, so the first try waits for the process: a refusal
+    // then schedules the next one.
+    m_socket->abort();
+    m_socket->open(m_endpoint);
 }
 
 void OVPNConnection::connectToManagement() {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        return;
-    m_socket->connectToHost(m_managementAddress, m_managementPort, QIODevice::ReadWrite);
+    m_socket->open(m_endpoint);
 }
 
 void OVPNConnection::checkState() {
@@ -138,47 +141,57 @@ void OVPNConnection::checkState() {
 }
 
 void OVPNConnection::onSocketConnected() {
-    qDebug() << "socket is working" << m_socket->state() << m_socket->errorString();
-    send("state on all\r\n");
+    qDebug() << "socket is working" << m_socket->errorString();
+    // Nothing is sent before OpenVPN's greeting has been read: see greetPeer().
+    processAnswer();
 }
 
 void OVPNConnection::send(const QByteArray& command) {
-    m_socket->write(command);
+    if (m_peerIsOpenvpn)
+        m_socket->write(command);
+}
+
+bool OVPNConnection::greetPeer() {
+    static const QByteArray passwordPrompt("ENTER PASSWORD:");
+    if (!m_endpoint.password.isEmpty() && m_socket->peek(passwordPrompt.size()) == passwordPrompt) {
+        m_socket->read(passwordPrompt.size());
+        m_socket->write(m_endpoint.password + "\n");
+    }
+    while (!m_peerIsOpenvpn && m_socket->canReadLine()) {
+        const QString text = managementLineText(m_socket->readLine()).trimmed();
+        if (text == QLatin1String("SUCCESS: password is correct"))
+            continue;
+        if (parseManagementLine(text).kind != ManagementLine::Banner) {
+            abandon(QStringLiteral("The OpenVPN management channel was answered by a program "
+                                   "that is not OpenVPN; the connection was stopped"));
+            return false;
+        }
+        m_peerIsOpenvpn = true;
+        send("state on all\r\n");
+    }
+    return m_peerIsOpenvpn;
 }
 
 void OVPNConnection::processAnswer() {
-    while (m_socket->canReadLine()) {
-        const QByteArray raw = m_socket->readLine();
-        const int nul = raw.indexOf('\0');
-        handleLine(QString::fromUtf8(nul < 0 ? raw : raw.left(nul)));
+    if (!m_peerIsOpenvpn && !greetPeer()) {
+        if (m_socket->bytesAvailable() > 4096)
+            abandon(QStringLiteral("The OpenVPN management channel was answered by a program "
+                                   "that is not OpenVPN; the connection was stopped"));
+        return;
     }
+    while (m_socket->canReadLine())
+        handleLine(managementLineText(m_socket->readLine()));
     // A management line never gets this long; a peer that sends no line end is not OpenVPN.
     if (m_socket->bytesAvailable() > 64 * 1024)
         m_socket->read(m_socket->bytesAvailable());
 }
 
 void OVPNConnection::handleLine(const QString& line) {
-    QString type = QStringLiteral("NOTYPE");
-    QString data = line;
-    if (line.split(':').size() >= 2) {
-        const QStringList pieces = line.split(':', Qt::SkipEmptyParts);
-        // A line such as ":x" has a colon but not two pieces around it: read it whole.
-        if (pieces.size() >= 2) {
-            type = QString(pieces.at(0)).remove('>');
-            data = pieces.at(1);
-        }
-    }
-
-    if (type == QLatin1String("BYTECOUNT")) {
-        QList<ulong> bytes;
-        const QStringList pieces = data.split(',', Qt::SkipEmptyParts);
-        for (const QString& piece : pieces)
-            bytes << piece.trimmed().toULong(nullptr, 10);
-        Q_EMIT bytesCountChanged(bytes);
-        return;
-    }
-    const QStringList fields = data.split(',', Qt::SkipEmptyParts);
-    handleState(fields.size() >= 2 ? fields.at(1) : QString());
+    const ManagementLine parsed = parseManagementLine(line);
+    if (parsed.kind == ManagementLine::ByteCount)
+        Q_EMIT bytesCountChanged(parsed.bytes);
+    else if (parsed.kind == ManagementLine::State)
+        handleState(parsed.stateName);
 }
 
 void OVPNConnection::handleState(const QString& state) {
@@ -215,7 +228,7 @@ void OVPNConnection::disconnect() {
     switch (m_process.state()) {
     case QProcess::Running:
         // Without a management connection the signal cannot be sent through it.
-        if (m_socket->state() == QAbstractSocket::ConnectedState)
+        if (m_socket->isConnected() && m_peerIsOpenvpn)
             send("signal SIGTERM\r\n");
         else
             m_process.terminate();
@@ -265,8 +278,8 @@ void OVPNConnection::ovpnConnectionDisconnect(int exitCode, QProcess::ExitStatus
             if (!line.trimmed().isEmpty())
                 LogsWriter::write("openvpn: " + line.trimmed());
     }
-    m_socket->disconnectFromHost();
     m_socket->abort();
+    m_peerIsOpenvpn = false;
     removeProfile();
     if (unexpected)
         Q_EMIT errorOccurred(QString("OpenVPN stopped before the connection was made (exit code "
@@ -286,6 +299,18 @@ void OVPNConnection::fail(const QString& message) {
     setStatus(Preparing);
     Q_EMIT disconnected();
     setCurrentState(Connection::Disconnected);
+}
+
+void OVPNConnection::abandon(const QString& message) {
+    LogsWriter::write(message);
+    m_managementRetry.stop();
+    m_socket->abort();
+    Q_EMIT errorOccurred(message);
+    m_stopRequested = true;
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        m_stopDeadline.start();
+    }
 }
 
 void OVPNConnection::removeProfile() {

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "connect/Connection.h"
+#include "platform/ManagementEndpoint.h"
 
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
 
-class QTcpSocket;
+class ManagementSocket;
 
-// Runs one OpenVPN process and drives it through its management interface on loopback.
+// Runs one OpenVPN process and drives it through its management interface, on a channel that
+// only this user can reach.
 class OVPNConnection : public Connection {
     Q_OBJECT
     Q_PROPERTY(Status status READ status WRITE setStatus NOTIFY statusChanged)
@@ -30,8 +32,14 @@ public:
     Status status() const { return m_status; }
     void setStatus(Status status);
 
+    // Where the system's channel is loopback TCP: the port.
     quint16 managementPort() const { return m_managementPort; }
     void setManagementPort(quint16 port) { m_managementPort = port; }
+
+    // The options of ours that openvpn must obey whatever the profile says; they follow
+    // --config on the command line because openvpn lets the last of an option win.
+    static QStringList commandLine(const QString& profile, const QStringList& management,
+                                   const QString& log);
 
     QString username;
     QString password;
@@ -55,14 +63,18 @@ private Q_SLOTS:
 private:
     void handleLine(const QString& line);
     void handleState(const QString& state);
+    bool greetPeer();
     void fail(const QString& message);
+    void abandon(const QString& message);
     void collectOutput();
     void removeProfile();
     void send(const QByteArray& command);
 
-    QTcpSocket* m_socket;
+    ManagementSocket* m_socket;
     QProcess m_process;
-    QHostAddress m_managementAddress{QHostAddress::LocalHost};
+    Platform::ManagementEndpoint m_endpoint;
+    // Commands go out only once the peer has introduced itself as OpenVPN.
+    bool m_peerIsOpenvpn = false;
     quint16 m_managementPort = 4241;
     int m_waitCount = 0;
     Status m_status = Preparing;

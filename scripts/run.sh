@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DTARN_DEV_OVERRIDES=ON >/dev/null
 cmake --build build
 
 if [ -n "${TARN_API_URL:-}" ]; then
@@ -201,10 +201,6 @@ else
     echo "                     Logging in and the server list work; Connect cannot succeed."
 fi
 echo "  Working folder:    $workdir"
-if ss -Hltn 'sport = :4241' 2>/dev/null | grep -q .; then
-    say "warning: something already listens on the OpenVPN management port 4241; Connect will" \
-        "refuse to start until it is gone"
-fi
 [ -z "$seconds" ] || echo "  Stops by itself:   after $seconds s (TARN_DEMO_SECONDS)"
 
 (cd "$workdir" && TARN_API_URL=$api_url TARN_API_CA=$ca exec "$repo/build/tarn-vpn" "$@") &

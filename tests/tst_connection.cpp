@@ -29,7 +29,7 @@ int logCount(const QString& text) {
 
 bool openvpnRunning() {
     QProcess pgrep;
-    pgrep.start("pgrep", {"-f", "openvpn --management 127.0.0.1 4241"});
+    pgrep.start("pgrep", {"-f", "openvpn --config " + AppSettings::configFileName()});
     pgrep.waitForFinished(5000);
     return pgrep.exitCode() == 0;
 }
@@ -270,7 +270,8 @@ private Q_SLOTS:
         requireFixture();
         controller->connect();
         QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
-        QProcess::execute("pkill", {"-KILL", "-f", "openvpn --management 127.0.0.1 4241"});
+        QProcess::execute("pkill",
+                          {"-KILL", "-f", "openvpn --config " + AppSettings::configFileName()});
         QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 10000);
         QCOMPARE(controller->timeConnected(), 0);
         QVERIFY(!QFile::exists(AppSettings::configFileName()));

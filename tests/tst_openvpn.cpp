@@ -2,15 +2,16 @@
 // and the profile writer's checks.
 #include "connect/OVPNConnection.h"
 #include "connect/OVPNProfileWriter.h"
+#include "platform/RuntimeFolder.h"
 #include "settings/AppSettings.h"
 #include "settings/LogsWriter.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 #include <csignal>
 
@@ -36,26 +37,34 @@ class TestOpenVpn : public QObject {
     Q_OBJECT
 
     static constexpr quint16 port = 42411;
+    static constexpr char banner[] =
+        ">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info\r\n";
     QString pidFile;
 
-    // Starts the connection with the stand-in and returns the management socket it opened.
-    QTcpSocket* start(OVPNConnection& connection, QTcpServer& peer) {
-        connection.setManagementPort(port);
+    static QString managementPath() { return Platform::runtimeFile("management.sock"); }
+
+    // Starts the connection with the stand-in and returns the management socket it opened, after
+    // greeting the client as OpenVPN does (unless greeting is empty).
+    QLocalSocket* start(OVPNConnection& connection, QLocalServer& peer,
+                        const QByteArray& greeting = banner) {
         connection.connect();
-        if (!peer.listen(QHostAddress::LocalHost, port))
+        if (!peer.listen(managementPath()))
             return nullptr;
         // The client retries from the event loop, so wait without blocking it.
         QElapsedTimer timer;
         timer.start();
         while (!peer.hasPendingConnections() && timer.elapsed() < 5000)
             QTest::qWait(5);
-        QTcpSocket* socket = peer.nextPendingConnection();
+        QLocalSocket* socket = peer.nextPendingConnection();
+        if (!socket || greeting.isEmpty())
+            return socket;
+        socket->write(greeting);
         while (socket && socket->bytesAvailable() == 0 && timer.elapsed() < 5000)
             QTest::qWait(5);
         return socket;
     }
 
-    static QByteArray readCommands(QTcpSocket* socket, int waitMs = 300) {
+    static QByteArray readCommands(QLocalSocket* socket, int waitMs = 300) {
         QByteArray all;
         QElapsedTimer timer;
         timer.start();
@@ -100,8 +109,8 @@ private Q_SLOTS:
 
     void commandLineAndFirstCommand() {
         OVPNConnection connection;
-        QTcpServer peer;
-        QTcpSocket* socket = start(connection, peer);
+        QLocalServer peer;
+        QLocalSocket* socket = start(connection, peer);
         QVERIFY(socket);
         QCOMPARE(socket->readAll(), QByteArray("state on all\r\n"));
         QCOMPARE(connection.currentState(), Connection::Connecting);
@@ -144,6 +153,20 @@ private Q_SLOTS:
         QTest::newRow("garbage")
             << QByteArray(":\r\n::::\r\n:x\r\n,,,\r\n\xff\xfe\x00\x01:AUTH\r\n>STATE\r\n\r\n")
             << int(OVPNConnection::Preparing) << int(Connection::Connecting);
+        // A hostile server chooses the text of these: none of it is a state report.
+        QTest::newRow("server text that says CONNECTED")
+            << QByteArray(">INFOMSG:WEB_AUTH::1,CONNECTED,SUCCESS\r\n"
+                          ">LOG:1700000000,I,x,CONNECTED,SUCCESS\r\n"
+                          ">ECHO:1700000000,CONNECTED\r\n"
+                          ">CLIENT:ENV,x,CONNECTED\r\n"
+                          ">NOTIFY:info,remote-exit,x,CONNECTED\r\n"
+                          "SUCCESS: x,CONNECTED\r\n"
+                          "x,CONNECTED,SUCCESS\r\n"
+                          ">INFO:x,AUTH\r\n")
+            << int(OVPNConnection::Preparing) << int(Connection::Connecting);
+        QTest::newRow("history line with an IPv6 address")
+            << QByteArray("1700000000,ASSIGN_IP,,10.8.0.2,,,,fd00::2\r\n")
+            << int(OVPNConnection::Configurating) << int(Connection::Connecting);
         QTest::newRow("split across reads")
             << QByteArray(">STATE:1,CONNEC") << int(OVPNConnection::Preparing)
             << int(Connection::Connecting);
@@ -154,8 +177,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, state);
         OVPNConnection connection;
-        QTcpServer peer;
-        QTcpSocket* socket = start(connection, peer);
+        QLocalServer peer;
+        QLocalSocket* socket = start(connection, peer);
         QVERIFY(socket);
         socket->readAll();
         socket->write(lines);
@@ -170,10 +193,10 @@ private Q_SLOTS:
 
     void connectedOnceThenCounters() {
         OVPNConnection connection;
-        QTcpServer peer;
+        QLocalServer peer;
         QSignalSpy connected(&connection, &Connection::connected);
         QSignalSpy bytes(&connection, &Connection::bytesCountChanged);
-        QTcpSocket* socket = start(connection, peer);
+        QLocalSocket* socket = start(connection, peer);
         QVERIFY(socket);
         socket->readAll();
         socket->write(">STATE:1,CONNECTED,SUCCESS,10.8.0.2,10.99.0.2,1194,,\r\n");
@@ -199,9 +222,9 @@ private Q_SLOTS:
 
     void fifthWaitGivesUp() {
         OVPNConnection connection;
-        QTcpServer peer;
+        QLocalServer peer;
         QSignalSpy errors(&connection, &Connection::errorOccurred);
-        QTcpSocket* socket = start(connection, peer);
+        QLocalSocket* socket = start(connection, peer);
         QVERIFY(socket);
         socket->readAll();
         for (int i = 0; i < 4; ++i)
@@ -219,8 +242,8 @@ private Q_SLOTS:
 
     void hostilePeerCannotHurt() {
         OVPNConnection connection;
-        QTcpServer peer;
-        QTcpSocket* socket = start(connection, peer);
+        QLocalServer peer;
+        QLocalSocket* socket = start(connection, peer);
         QVERIFY(socket);
         socket->write(QByteArray(200 * 1024, 'A')); // no line end at all
         socket->write(QByteArray(1000, '\0') + "\r\n");
@@ -243,9 +266,9 @@ private Q_SLOTS:
         profile.write("client\n");
         profile.close();
         OVPNConnection connection;
-        QTcpServer peer;
+        QLocalServer peer;
         QSignalSpy disconnected(&connection, &Connection::disconnected);
-        QTcpSocket* socket = start(connection, peer);
+        QLocalSocket* socket = start(connection, peer);
         QVERIFY(socket);
         socket->write(">STATE:1,AUTH,,,,,,\r\n");
         readCommands(socket);
@@ -254,35 +277,30 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(AppSettings::configFileName()));
         QCOMPARE(connection.status(), OVPNConnection::Preparing);
         // It ended by itself before connecting: its last output lines are in the log.
-        QVERIFY(logContains("openvpn: stand-in started with: --management 127.0.0.1 42411 "
-                            "--config current.ovpn --log"));
+        // Our options follow the profile's, so that they win.
+        QVERIFY(logContains("openvpn: stand-in started with: --config " +
+                            AppSettings::configFileName() + " --script-security 1 --management " +
+                            managementPath() + " unix --management-client-user "));
         QVERIFY(logContains("--route-delay 2"));
     }
 
     void startFailures_data() {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<bool>("portTaken");
         QTest::addColumn<QString>("message");
-        QTest::newRow("program missing")
-            << "/nonexistent/openvpn" << false << "OpenVPN could not be started";
-        QTest::newRow("management port in use") << QString() << true << "already in use";
+        QTest::newRow("program missing") << "/nonexistent/openvpn"
+                                         << "OpenVPN could not be started";
     }
 
     void startFailures() {
         QFETCH(QString, program);
-        QFETCH(bool, portTaken);
         QFETCH(QString, message);
         if (!program.isEmpty())
             qputenv("TARN_OPENVPN", program.toUtf8());
-        QTcpServer squatter;
-        if (portTaken)
-            QVERIFY(squatter.listen(QHostAddress::LocalHost, port));
         QFile profile(AppSettings::configFileName());
         QVERIFY(profile.open(QIODevice::WriteOnly));
         profile.close();
 
         OVPNConnection connection;
-        connection.setManagementPort(port);
         QSignalSpy errors(&connection, &Connection::errorOccurred);
         QSignalSpy disconnected(&connection, &Connection::disconnected);
         connection.connect();
@@ -292,8 +310,35 @@ private Q_SLOTS:
                  qPrintable(errors.first().at(0).toString()));
         QCOMPARE(connection.currentState(), Connection::Disconnected);
         QVERIFY(!QFile::exists(AppSettings::configFileName()));
-        QVERIFY(!squatter.hasPendingConnections()); // nothing talked to the other program
         qputenv("TARN_OPENVPN", QFINDTESTDATA("fixtures/standin/openvpn-standin.sh").toUtf8());
+    }
+
+    // Whatever answers on the channel must first introduce itself as OpenVPN; until then it hears
+    // nothing from us, and a stranger ends the attempt.
+    void peerMustGreetAsOpenvpn_data() {
+        QTest::addColumn<QByteArray>("greeting");
+        QTest::newRow("state report first") << QByteArray(">STATE:1,CONNECTED,SUCCESS,,,,,\r\n");
+        QTest::newRow("another program") << QByteArray("220 smtp.example ESMTP\r\n");
+        QTest::newRow("banner of something else") << QByteArray(">INFO:Other Interface\r\n");
+        QTest::newRow("no line end") << QByteArray(8 * 1024, 'A');
+    }
+
+    void peerMustGreetAsOpenvpn() {
+        QFETCH(QByteArray, greeting);
+        OVPNConnection connection;
+        QLocalServer peer;
+        QSignalSpy errors(&connection, &Connection::errorOccurred);
+        QSignalSpy connected(&connection, &Connection::connected);
+        QLocalSocket* socket = start(connection, peer, QByteArray());
+        QVERIFY(socket);
+        QCOMPARE(readCommands(socket), QByteArray());
+        socket->write(greeting);
+        QCOMPARE(readCommands(socket), QByteArray());
+        QCOMPARE(connected.count(), 0);
+        QTRY_COMPARE(errors.count(), 1);
+        QVERIFY(errors.first().at(0).toString().contains("not OpenVPN"));
+        QTRY_COMPARE(connection.currentState(), Connection::Disconnected);
+        killStandIn();
     }
 
     void stopWithoutManagementTerminates() {
@@ -370,11 +415,12 @@ private Q_SLOTS:
                                       "script-security 3",
                                       "daemon",
                                       "iproute /bin/sh",
-                                      "<plugin>"})
+                                      "<plugin>",
+                                      "upstream-thing"}) // only known options pass
             QTest::newRow(directive) << QString(directive) << true;
         for (const char* fine :
-             {"script-security 1", "script-security 0", "# up x", "; down x", "upstream-thing",
-              "verb 3", "auth-user-pass", "route 10.97.0.0 255.255.255.0", "redirect-gateway def1"})
+             {"script-security 1", "script-security 0", "# up x", "; down x", "verb 3",
+              "auth-user-pass", "route 10.97.0.0 255.255.255.0", "redirect-gateway def1"})
             QTest::newRow(fine) << QString(fine) << false;
     }
 

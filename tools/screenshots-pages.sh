@@ -56,8 +56,9 @@ trap cleanup EXIT
 mkdir -p "$tmp/home" "$tmp/cache" "$tmp/runtime" "$tmp/work"
 chmod 700 "$tmp/runtime"
 export HOME="$tmp/home" XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime"
+export TARN_RUNTIME_DIR="$tmp/runtime/tarn-vpn"
 
-# The OpenVPN stand-in: listens on the management address the program passes, reports each state
+# The OpenVPN stand-in: listens on the management socket the program passes, greets as OpenVPN, reports each state
 # written to $TARN_STANDIN_STATE once, and ends on "signal SIGTERM" or after two minutes.
 cat >"$tmp/openvpn-standin" <<'EOF'
 #!/usr/bin/env python3
@@ -65,18 +66,18 @@ import os, socket, sys, time
 
 args = sys.argv[1:]
 at = args.index("--management")
-host, port = args[at + 1], int(args[at + 2])
+path = args[at + 1]
 control = os.environ["TARN_STANDIN_STATE"]
 with open(os.environ["TARN_STANDIN_PID"], "w") as f:
     f.write(str(os.getpid()))
 deadline = time.time() + 120
 
-server = socket.socket()
-server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-server.bind((host, port))
+server = socket.socket(socket.AF_UNIX)
+server.bind(path)
 server.listen(1)
 server.settimeout(max(0.1, deadline - time.time()))
 conn, _ = server.accept()
+conn.sendall(b">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info\r\n")
 conn.settimeout(0.1)
 sent, received = "", b""
 while time.time() < deadline:
@@ -99,6 +100,7 @@ while time.time() < deadline:
         sent = state
 conn.close()
 server.close()
+os.unlink(path)
 EOF
 chmod +x "$tmp/openvpn-standin"
 export TARN_OPENVPN="$tmp/openvpn-standin" TARN_STANDIN_STATE="$tmp/standin.state" \

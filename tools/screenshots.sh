@@ -45,6 +45,7 @@ trap cleanup EXIT
 mkdir -p "$tmp/home" "$tmp/cache" "$tmp/runtime" "$tmp/work"
 chmod 700 "$tmp/runtime"
 export HOME="$tmp/home" XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime"
+export TARN_RUNTIME_DIR="$tmp/runtime/tarn-vpn"
 
 "$build/tarn-service-sim" --port 0 --cert-dir "$tmp/certs" --quiet --idle-stop 300 >"$tmp/sim.out" 2>&1 &
 sim=$!

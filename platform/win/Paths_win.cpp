@@ -1,7 +1,11 @@
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
+
 namespace Platform {
 QString openvpnProgram() {
-    return QString("ovpn/%1/openvpn.exe").arg("x64");
+    // Beside the program, which sits in a folder only administrators may change; the working
+    // folder may be anyone's.
+    return QCoreApplication::applicationDirPath() + QString("/ovpn/%1/openvpn.exe").arg("x64");
 }
 } // namespace Platform

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Platform {
+// Writes data to a new file at path that only this user may read, never through a link and
+// never reusing a file someone else made; an earlier file at path is replaced.
+bool writePrivateFile(const QString& path, const QByteArray& data, QString* problem);
+} // namespace Platform

@@ -1,0 +1,26 @@
+#include "platform/RuntimeFolder.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace Platform {
+const RuntimeFolder& runtimeFolder() {
+    // The local application data folder is the user's own: its rights shut other users out.
+    static const RuntimeFolder folder = [] {
+        RuntimeFolder result;
+        const QString path =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/run";
+        if (QDir().mkpath(path))
+            result.path = path;
+        else
+            result.problem = QString("cannot make the folder \"%1\"").arg(path);
+        return result;
+    }();
+    return folder;
+}
+
+QString runtimeFile(const QString& name) {
+    const QString& folder = runtimeFolder().path;
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+} // namespace Platform
