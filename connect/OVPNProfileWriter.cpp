@@ -1,72 +1,20 @@
 #include "connect/OVPNProfileWriter.h"
 
 #include "connect/OVPNConnection.h"
+#include "connect/ProfileFilter.h"
+#include "platform/PrivateFile.h"
+#include "platform/RuntimeFolder.h"
 #include "settings/AppSettings.h"
 #include "settings/LogsWriter.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 QString OVPNProfileWriter::unsafeDirective(const QByteArray& profile) {
-    // OpenVPN runs with the rights to change the network: a profile from the network must not
-    // make it run programs, load code, write files or hand the management port to anyone.
-    static const QSet<QString> refused{"up",
-                                       "down",
-                                       "route-up",
-                                       "route-pre-down",
-                                       "ipchange",
-                                       "tls-verify",
-                                       "auth-user-pass-verify",
-                                       "client-connect",
-                                       "client-disconnect",
-                                       "learn-address",
-                                       "plugin",
-                                       "dns-updown",
-                                       "iproute",
-                                       "engine",
-                                       "providers",
-                                       "pkcs11-providers",
-                                       "log",
-                                       "log-append",
-                                       "status",
-                                       "writepid",
-                                       "cd",
-                                       "config",
-                                       "replay-persist",
-                                       "ifconfig-pool-persist",
-                                       "tls-export-cert",
-                                       "tmp-dir",
-                                       "daemon"};
-
-    QString inlineBlock;
-    const QList<QByteArray> lines = profile.split('\n');
-    for (const QByteArray& rawLine : lines) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (!inlineBlock.isEmpty()) {
-            if (line.compare("</" + inlineBlock + ">", Qt::CaseInsensitive) == 0)
-                inlineBlock.clear();
-            continue;
-        }
-        if (line.isEmpty() || line.startsWith('#') || line.startsWith(';'))
-            continue;
-        if (line.startsWith('<') && line.endsWith('>') && !line.startsWith("</")) {
-            inlineBlock = line.mid(1, line.size() - 2).trimmed();
-            if (refused.contains(inlineBlock.toLower()))
-                return inlineBlock;
-            continue;
-        }
-        const QStringList words = line.split(QRegExp("\\s+"), Qt::SkipEmptyParts);
-        QString directive = words.first().toLower();
-        while (directive.startsWith('-'))
-            directive.remove(0, 1);
-        if (refused.contains(directive) || directive.startsWith("management"))
-            return directive;
-        if (directive == "script-security" && (words.size() < 2 || words.at(1).toInt() > 1))
-            return line;
-    }
-    return QString();
+    const ProfileFilter::Verdict verdict = ProfileFilter::check(profile);
+    if (verdict.accepted)
+        return QString();
+    return QString("line %1: %2").arg(verdict.line).arg(verdict.reason);
 }
 
 bool OVPNProfileWriter::writeProfile(const QByteArray& answer) {
@@ -82,30 +30,18 @@ bool OVPNProfileWriter::writeProfile(const QByteArray& answer) {
 
     const QString refused = unsafeDirective(profile);
     if (!refused.isEmpty()) {
-        m_lastError = QString("The server profile was refused: it holds the directive \"%1\", "
-                              "which is not allowed")
-                          .arg(refused);
+        m_lastError = QString("The server profile was refused: %1").arg(refused);
         LogsWriter::write(m_lastError);
         return false;
     }
 
     const QString fileName = AppSettings::configFileName();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_lastError =
-            QString("Can't open file for writing! (%1: %2)").arg(fileName, file.errorString());
+    QString problem = Platform::runtimeFolder().problem;
+    // The profile holds the private key and steers root's openvpn: a new file, ours alone from
+    // its first byte, never written through a link someone planted.
+    if (fileName.isEmpty() || !Platform::writePrivateFile(fileName, profile, &problem)) {
+        m_lastError = QString("Can't open file for writing! (%1)").arg(problem);
         LogsWriter::write(m_lastError);
-        return false;
-    }
-    // The profile holds the private key: nobody but the owner may read it. The file is still
-    // empty when its rights are narrowed.
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const bool written = file.write(profile) == profile.size();
-    file.close();
-    if (!written || file.error() != QFile::NoError) {
-        m_lastError = QString("Can't write the profile %1: %2").arg(fileName, file.errorString());
-        LogsWriter::write(m_lastError);
-        QFile::remove(fileName);
         return false;
     }
     m_connection->configFile = fileName;

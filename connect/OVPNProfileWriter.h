@@ -15,8 +15,7 @@ public:
     bool writeProfile(const QByteArray& answer);
     QString lastError() const { return m_lastError; }
 
-    // The first directive that would let a profile run programs, load code, write files of
-    // its choosing or take over the management interface; empty when there is none.
+    // Why ProfileFilter refuses the profile, as "line N: reason"; empty when it is accepted.
     static QString unsafeDirective(const QByteArray& profile);
 
 private:
