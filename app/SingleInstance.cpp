@@ -4,7 +4,6 @@
 #include "settings/LogsWriter.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlEngine>
@@ -16,36 +15,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcInstance, "tarn.instance")
 
 const char showCommand[] = "CMD:SHOW;";
-
-QString lockKeyFor(const QString& key) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash((key + QStringLiteral("_memLockKey")).toUtf8(),
-                                 QCryptographicHash::Sha1)
-            .toHex());
-}
-
-// Holds the guard's semaphore for one scope. Should the semaphore be unusable the guard goes on
-// without it: it only orders two starts at the same moment.
-class SemaphoreHold {
-public:
-    explicit SemaphoreHold(QSystemSemaphore& semaphore)
-        : m_semaphore(semaphore)
-        , m_held(semaphore.acquire()) {
-        if (!m_held)
-            qCWarning(lcInstance).noquote()
-                << "instance lock unavailable:" << semaphore.errorString();
-    }
-    ~SemaphoreHold() {
-        if (m_held)
-            m_semaphore.release();
-    }
-    SemaphoreHold(const SemaphoreHold&) = delete;
-    SemaphoreHold& operator=(const SemaphoreHold&) = delete;
-
-private:
-    QSystemSemaphore& m_semaphore;
-    const bool m_held;
-};
 
 // The command word of one chunk: from position 4 up to the first ";", or to the end.
 QByteArray commandWord(const QByteArray& chunk) {
@@ -75,24 +44,16 @@ SingleInstance::SingleInstance()
     : SingleInstance(Platform::instanceNames(QString::fromLatin1(instanceKey))) {}
 
 SingleInstance::SingleInstance(const Platform::InstanceNames& names)
-    : memLockKey(lockKeyFor(names.key))
-    , sharedmemKey(names.key)
-    , segmentFile(names.segmentFile)
-    , serverName(names.serverName)
-    , memLock(memLockKey, 1, QSystemSemaphore::Open) {
-    nameSegment(sharedMem);
-    {
-        // Attaching and letting go removes a segment that a crashed owner left behind.
-        SemaphoreHold hold(memLock);
-        QSharedMemory leftover;
-        nameSegment(leftover);
-        leftover.attach();
-    }
-
+    : serverName(names.serverName)
+    , lock(names) {
     // Whatever the other end sends, no more than this is held here.
     socket.setReadBufferSize(readLimit);
     connect(&socket, &QLocalSocket::connected, this, &SingleInstance::connected);
     connect(&socket, &QLocalSocket::errorOccurred, this, &SingleInstance::errorOccured);
+    connect(&server, &QLocalServer::newConnection, this, &SingleInstance::newInstanceConnected);
+    // Without a private place there is nobody to ask; tryToRun logs why.
+    if (serverName.isEmpty())
+        return;
 
     LogsWriter::write(QStringLiteral("Connecting local socket to %1...").arg(serverName));
     // Startup decides right after construction, so the outcome is awaited here.
@@ -111,61 +72,45 @@ SingleInstance::SingleInstance(const Platform::InstanceNames& names)
         if (connecting)
             errorOccured(error);
     }
-
-    connect(&server, &QLocalServer::newConnection, this, &SingleInstance::newInstanceConnected);
 }
 
 SingleInstance::~SingleInstance() {
+    // The socket's name goes before the lock: once the lock is free a new owner may listen on
+    // that name, and closing the server afterwards would remove the new owner's socket.
+    server.close();
     release();
-}
-
-void SingleInstance::nameSegment(QSharedMemory& segment) const {
-    if (segmentFile.isEmpty())
-        segment.setKey(sharedmemKey);
-    else
-        segment.setNativeKey(segmentFile);
 }
 
 bool SingleInstance::tryToRun() {
     if (isAnotherRunning())
         return false;
-
-    bool created = sharedMem.isAttached();
-    {
-        SemaphoreHold hold(memLock);
-        if (!created)
-            created = sharedMem.create(8, QSharedMemory::ReadWrite);
-        Platform::holdInstanceMutex(sharedmemKey);
-    }
-    if (!created) {
-        release();
-        return false;
+    if (!lock.isHeld()) {
+        // Without the lock a copy that answered is all there is to go by; a lock that cannot be
+        // had must not keep the program from starting.
+        if (ownerReached)
+            return false;
+        LogsWriter::write(
+            QStringLiteral("Single-instance lock unavailable (%1), starting without it...")
+                .arg(lock.problem()));
     }
     startServer();
     return true;
 }
 
 bool SingleInstance::isAnotherRunning() {
-    if (sharedMem.isAttached())
-        return false;
-    SemaphoreHold hold(memLock);
-    const bool attached = sharedMem.attach(QSharedMemory::ReadWrite);
-    if (attached)
-        sharedMem.detach();
-    return attached;
+    return lock.tryAcquire() == Platform::InstanceLock::HeldElsewhere;
 }
 
 void SingleInstance::release() {
-    SemaphoreHold hold(memLock);
-    if (sharedMem.isAttached())
-        sharedMem.detach();
+    lock.release();
 }
 
 void SingleInstance::startServer() {
-    // Only the segment's owner listens, so a name still present belongs to a dead owner.
-    if (server.isListening())
+    if (server.isListening() || serverName.isEmpty())
         return;
-    QLocalServer::removeServer(serverName);
+    // Only the lock's holder listens, so a name still present belongs to a dead owner.
+    if (lock.isHeld())
+        QLocalServer::removeServer(serverName);
     if (server.listen(serverName))
         return;
     // Without the channel a later start cannot bring this window forward, yet it still ends.
@@ -177,6 +122,7 @@ void SingleInstance::connected() {
     if (!connecting)
         return;
     connecting = false;
+    ownerReached = true;
     LogsWriter::write(QStringLiteral(
         "Socket connected, this is not the first application instance, sending show command..."));
     socket.write(showCommand, qstrlen(showCommand));
@@ -199,7 +145,7 @@ void SingleInstance::errorOccured(QLocalSocket::LocalSocketError e) {
         LogsWriter::write(
             QStringLiteral("Socket connect error %1, starting server and app...").arg(int(e)));
     socket.close();
-    // The server starts in tryToRun once the segment is ours: a process that loses a race of two
+    // The server starts in tryToRun once the lock is ours: a process that loses a race of two
     // starts must not take the name from the one that wins it.
 }
 

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "platform/InstanceLock.h"
+
 #include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
-#include <QSharedMemory>
-#include <QSystemSemaphore>
 
-namespace Platform {
-struct InstanceNames;
-}
-
-// Keeps one running copy of the program per user. The first process owns a small shared-memory
-// segment and a local server; a later start asks it to show its window and then ends.
+// Keeps one running copy of the program per user. The first process holds the instance lock and
+// runs a local server; a later start asks it to show its window and then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -48,21 +44,18 @@ private:
     explicit SingleInstance(const Platform::InstanceNames& names);
     bool isAnotherRunning();
     void release();
-    void nameSegment(QSharedMemory& segment) const;
     void startServer();
     void dropClient(QLocalSocket* client);
 
-    const QString memLockKey;
-    const QString sharedmemKey;
-    const QString segmentFile;
     const QString serverName;
-    QSharedMemory sharedMem;
-    QSystemSemaphore memLock;
+    Platform::InstanceLock lock;
     QLocalSocket socket;
     QString replyBuffer;
     QLocalServer server;
     QList<QLocalSocket*> clients;
     bool connecting = false;
+    // A running copy answered the connect attempt.
+    bool ownerReached = false;
 
     static int registerQmlType();
     static inline const int qmlRegistration = registerQmlType();

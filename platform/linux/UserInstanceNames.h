@@ -1,13 +1,10 @@
 #pragma once
 
 #include "platform/InstanceNames.h"
+#include "platform/RuntimeFolder.h"
 
 namespace Platform {
-// Whether path is an absolute directory owned by uid that nobody else may enter.
-bool isPrivateDirectory(const QString& path, uint uid);
-
-// The names for user uid. With a private directory the socket and the segment's key file live
-// there, out of other users' reach; without one they fall back to the shared temporary folder,
-// told apart only by the user id in the key.
-InstanceNames userInstanceNames(const QString& instanceKey, uint uid, const QString& privateDir);
+// The names inside the user's private runtime folder, out of every other user's reach. Without
+// that folder there are none: names in the shared temporary folder could be taken by anyone.
+InstanceNames userInstanceNames(const QString& instanceKey, const RuntimeFolder& folder);
 } // namespace Platform

@@ -7,13 +7,8 @@
 
 namespace Platform {
 InstanceNames instanceNames(const QString& instanceKey) {
-    // Pipes, segments and mutexes are already private to the logon session here.
-    return {instanceKey, instanceKey, QString()};
-}
-
-void holdInstanceMutex(const QString& name) {
-    // Never waited on; the handle closes with the process.
-    CreateMutexW(nullptr, FALSE, reinterpret_cast<LPCWSTR>(name.utf16()));
+    // Pipes, segments, semaphores and mutexes are already private to the logon session here.
+    return {instanceKey, instanceKey, QString(), QString()};
 }
 
 namespace {
