@@ -9,6 +9,7 @@
 #include "servers/VpnServer.h"
 #include "settings/AppSettings.h"
 #include "settings/LogsWriter.h"
+#include "settings/Secrets.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -155,7 +156,7 @@ void SettingsController::auth(const QString& code) {
         return;
     }
     m_obtainKeyRequest.setBodyMember("key", code);
-    qCDebug(lcSession).noquote() << m_obtainKeyRequest.body().toJson(QJsonDocument::Compact);
+    qCDebug(lcSession).noquote() << Secrets::redactJson(m_obtainKeyRequest.body().toJson());
     m_obtainKeyRequest.send();
 }
 
@@ -226,7 +227,7 @@ void SettingsController::refreshToken() {
         return;
     LogsWriter::write("Sending refresh token request");
     m_refreshTokenRequest.setBodyMember("refresh", m_tokenInfo.refresh);
-    qCDebug(lcSession).noquote() << m_refreshTokenRequest.body().toJson(QJsonDocument::Compact);
+    qCDebug(lcSession).noquote() << Secrets::redactJson(m_refreshTokenRequest.body().toJson());
     m_refreshTokenRequest.send();
 }
 

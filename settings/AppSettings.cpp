@@ -2,11 +2,20 @@
 
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeFolder.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QtConcurrent>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // The mechanism is set up on the calling thread, so that only the operation itself runs on a
@@ -18,7 +27,10 @@ QFuture<bool> startAutostart(bool (Platform::Autostart::*operation)()) {
 } // namespace
 
 AppSettings::AppSettings()
-    : pendingAutostart(startAutostart(&Platform::Autostart::query)) {}
+    : pendingAutostart(startAutostart(&Platform::Autostart::query)) {
+    // The pages write the remembered code through a store of their own; it keeps this file's mode.
+    protectStore(true);
+}
 
 AppSettings::~AppSettings() {
     pendingAutostart.waitForFinished();
@@ -46,6 +58,29 @@ QString AppSettings::storedKey(const QSettings& settings, const QString& name) {
     return name;
 }
 
+void AppSettings::protectStore(bool create) {
+#ifdef Q_OS_UNIX
+    const QString path = QSettings().fileName();
+    if (!QFileInfo(path).isAbsolute())
+        return;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0) {
+        if ((info.st_mode & 077) != 0)
+            ::chmod(name.constData(), info.st_mode & 0700);
+        return;
+    }
+    if (!create || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    // O_EXCL: a file that appeared meanwhile is left to the store.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+#else
+    Q_UNUSED(create)
+#endif
+}
+
 QString AppSettings::configText(const QVariant& value) {
     if (value.userType() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -54,6 +89,7 @@ QString AppSettings::configText(const QVariant& value) {
 
 void AppSettings::removeParam(const QString& name) {
     LogsWriter::write(QString("Removing param:%1").arg(name));
+    protectStore(true);
     QSettings settings;
     if (name.isEmpty()) {
         settings.remove(name);
@@ -92,5 +128,7 @@ QString AppSettings::openvpnLogPath() {
 }
 
 QString AppSettings::configFileName() {
-    return QStringLiteral("current.ovpn");
+    // The profile holds the private key and steers root's openvpn: it lives where no other user
+    // can read, replace or link it.
+    return Platform::runtimeFile(QStringLiteral("current.ovpn"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/LogsWriter.h"
+#include "settings/Secrets.h"
 
 #include <QFuture>
 #include <QObject>
@@ -16,15 +17,19 @@ public:
     static AppSettings* instance();
 
     template <typename T> static T getParam(const QString& name, const T& defaultValue) {
+        protectStore(false);
         QSettings settings;
         const QVariant value = settings.value(storedKey(settings, name), defaultValue);
-        LogsWriter::write(QString("Retrieving param:%1, value:%2").arg(name, value.toString()));
+        LogsWriter::write(QString("Retrieving param:%1, value:%2")
+                              .arg(name, Secrets::loggedSettingValue(name, value.toString())));
         return convert<T>(value);
     }
 
     template <typename T> static void setParam(const QString& name, const T& value) {
         const QVariant variant = QVariant::fromValue(value);
-        LogsWriter::write(QString("Setting param:%1, value:%2").arg(name, variant.toString()));
+        LogsWriter::write(QString("Setting param:%1, value:%2")
+                              .arg(name, Secrets::loggedSettingValue(name, variant.toString())));
+        protectStore(true);
         QSettings settings;
         settings.setValue(storedKey(settings, name), variant);
     }
@@ -55,6 +60,12 @@ public:
 
     // The name as the store already holds it when it differs only in case, else the name itself.
     static QString storedKey(const QSettings& settings, const QString& name);
+
+    // The main store holds the access code, so only the user may read its file. The mode of an
+    // existing file is narrowed; `create` makes a missing file empty and private first, because
+    // the store rewrites its file through a temporary that takes over the old file's mode and
+    // would otherwise get the umask's.
+    static void protectStore(bool create);
 
 public Q_SLOTS:
     void removeParam(const QString& name);

@@ -5,10 +5,18 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestAppSettings : public QObject {
     Q_OBJECT
 
     QString lastLog() const { return LogsWriter::savedLogs.last().section(" => ", 1).chopped(2); }
+
+    static int modeOf(const QString& path) {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                       : -1;
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -61,13 +69,89 @@ private Q_SLOTS:
         AppSettings::setParam<int>("currentServer", 7); // unchanged values are written too
         QCOMPARE(LogsWriter::savedLogs.size(), 2);
         AppSettings::setParam<QString>("authCode", "123456789012345");
-        QCOMPARE(lastLog(), QString("Setting param:authCode, value:123456789012345"));
+        QCOMPARE(lastLog(), QString("Setting param:authCode, value:123*********345"));
 
         // The native store is a file under the user's configuration folder.
         const QString file = QSettings().fileName();
         QVERIFY(file.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
         QVERIFY(QFile::exists(file));
         QCOMPARE(QSettings(file, QSettings::IniFormat).value("currentServer").toInt(), 7);
+    }
+
+    // The log is copied into support requests: access codes show masked, other values whole, and
+    // the store itself keeps the real value.
+    void secretValuesAreMaskedInTheLog_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("logged");
+        auto row = [](const char* name, const QString& key, const QString& value,
+                      const QString& logged) { QTest::newRow(name) << key << value << logged; };
+        row("access code", "authCode", "123456789012345", "123*********345");
+        row("access code, other case", "AuthCode", "111111111111111", "111*********111");
+        row("remembered code", "code", "222222222222222", "222*********222");
+        row("short code", "authCode", "123", "***");
+        row("language", "language", "de", "de");
+    }
+
+    void secretValuesAreMaskedInTheLog() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, logged);
+        AppSettings::setParam<QString>(key, value);
+        QCOMPARE(lastLog(), QString("Setting param:%1, value:%2").arg(key, logged));
+        QCOMPARE(AppSettings::getParam<QString>(key, QString()), value);
+        QCOMPARE(lastLog(), QString("Retrieving param:%1, value:%2").arg(key, logged));
+        QCOMPARE(QSettings().value(key).toString(), value);
+    }
+
+    // The store holds the access code, so its file is the user's alone: created so, narrowed
+    // when found wider, and kept so when the store rewrites it through a temporary file.
+    void storeFileIsPrivate_data() {
+        QTest::addColumn<int>("existingMode"); // -1: no file yet
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("created by a write") << -1 << "set";
+        QTest::newRow("0644 narrowed by a write") << 0644 << "set";
+        QTest::newRow("0666 narrowed by a read") << 0666 << "get";
+        QTest::newRow("0644 narrowed by a removal") << 0644 << "remove";
+    }
+
+    void storeFileIsPrivate() {
+        QFETCH(int, existingMode);
+        QFETCH(QString, operation);
+        const QString path = QSettings().fileName();
+        QVERIFY(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        QFile::remove(path);
+        if (existingMode >= 0) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nlanguage=de\ncurrentServer=3\n");
+            file.close();
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+            QCOMPARE(modeOf(path), existingMode);
+        }
+
+        if (operation == "set")
+            AppSettings::setParam<QString>("authCode", "123456789012345");
+        else if (operation == "remove")
+            AppSettings::instance()->removeParam("currentServer");
+        else
+            AppSettings::getParam<QString>("authCode", QString());
+        QCOMPARE(modeOf(path), 0600);
+        if (existingMode >= 0)
+            QCOMPARE(AppSettings::getParam<QString>("language", QString()), QString("de"));
+
+        // Every later rewrite, also by the pages' own settings element, keeps the mode.
+        for (const QString value : {"111111111111111", "222222222222222"}) {
+            AppSettings::setParam<QString>("authCode", value);
+            QCOMPARE(modeOf(path), 0600);
+            QSettings store;
+            store.setValue("code", value);
+            store.sync();
+            QCOMPARE(store.status(), QSettings::NoError);
+            QCOMPARE(modeOf(path), 0600);
+            QCOMPARE(QSettings(path, QSettings::IniFormat).value("code").toString(), value);
+        }
     }
 
     void keyNamesIgnoreCase() {
@@ -118,7 +202,8 @@ private Q_SLOTS:
     }
 
     void paths() {
-        QCOMPARE(AppSettings::configFileName(), QString("current.ovpn"));
+        QCOMPARE(AppSettings::configFileName(),
+                 qEnvironmentVariable("TARN_RUNTIME_DIR") + "/current.ovpn");
         QCOMPARE(AppSettings::openvpnLogPath(),
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                      "/openvpn.log");
@@ -126,16 +211,7 @@ private Q_SLOTS:
         qputenv("TARN_OPENVPN", "/opt/custom/openvpn");
         QCOMPARE(AppSettings::openvpnPath(), QString("/opt/custom/openvpn"));
         qunsetenv("TARN_OPENVPN");
-
-        // A bundled program next to the working folder wins over the system's.
-        QVERIFY(QDir().mkpath("ovpn/x64"));
-        QFile bundled("ovpn/x64/openvpn");
-        QVERIFY(bundled.open(QIODevice::WriteOnly));
-        bundled.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        bundled.close();
-        QCOMPARE(AppSettings::openvpnPath(), QString("ovpn/x64/openvpn"));
-        QVERIFY(QDir("ovpn").removeRecursively());
-        QVERIFY(AppSettings::openvpnPath().endsWith("openvpn"));
+        QVERIFY(AppSettings::openvpnPath().endsWith("/openvpn"));
     }
 };
 

@@ -369,7 +369,7 @@ private Q_SLOTS:
         LogsWriter::savedLogs.clear();
         code.setCode("123");
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(logMessages(), QStringList{"Retrieving param:authCode, value:123"});
+        QCOMPARE(logMessages(), QStringList{"Retrieving param:authCode, value:***"});
         code.setCode(QString());
         QVERIFY(QSettings().contains("authCode"));
         QCOMPARE(QSettings().value("authCode").toString(), QString());

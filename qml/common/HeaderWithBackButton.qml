@@ -68,6 +68,7 @@ Item {
 
         Text {
             id: title
+            textFormat: Text.PlainText
             width: parent.width - arrow.width - parent.spacing
             anchors.verticalCenter: parent.verticalCenter
             font.family: FontHelper.lato

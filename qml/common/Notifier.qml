@@ -10,6 +10,7 @@ ToolTip {
     timeout: 4000
     contentItem: Text {
         text: toast.text
+        textFormat: Text.PlainText
         // The module's own FontHelper cannot be imported from inside the module; it loads Lato.
         font.family: "Lato"
         font.pixelSize: 14

@@ -19,6 +19,7 @@ Button {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.textColor
         horizontalAlignment: Text.AlignHCenter

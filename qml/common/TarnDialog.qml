@@ -23,8 +23,10 @@ Dialog {
 
     background: FormBackground {}
 
+    // Messages may be the service's own words: never read as markup.
     header: Label {
         text: dialog.title
+        textFormat: Text.PlainText
         visible: text !== ""
         font.family: FontHelper.balooBhai
         font.weight: Font.Bold
@@ -53,6 +55,7 @@ Dialog {
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             text: dialog.message
+            textFormat: Text.PlainText
             font.family: FontHelper.lato
             font.pixelSize: 16
             horizontalAlignment: Text.AlignHCenter

@@ -16,9 +16,11 @@ Column {
     width: 280
     spacing: 10
 
+    // The service's error messages land here: never read as markup.
     Text {
         id: error
         objectName: "errorLine"
+        textFormat: Text.PlainText
         x: 16
         width: root.width - 32
         font.family: FontHelper.lato
@@ -73,6 +75,8 @@ Column {
 
             objectName: "floatingLabel"
             readonly property bool raised: field.activeFocus || field.text.length > 0
+
+            textFormat: Text.PlainText
 
             font.family: FontHelper.lato
             font.pixelSize: 20
@@ -134,6 +138,7 @@ Column {
                 implicitHeight: 30
                 contentItem: Text {
                     text: menuItem.text
+                    textFormat: Text.PlainText
                     font.family: FontHelper.lato
                     font.pixelSize: 14
                     color: "#2D424D"

@@ -279,6 +279,7 @@ Page {
 
             Text {
                 objectName: "codeText"
+                textFormat: Text.PlainText
                 font.family: FontHelper.latoBold
                 font.bold: true
                 font.pixelSize: 16
@@ -395,6 +396,7 @@ Page {
 
             Text {
                 objectName: "locationText"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 font.family: FontHelper.latoBold
                 font.bold: true
@@ -425,6 +427,7 @@ Page {
 
             Text {
                 objectName: "ipText"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 font.family: FontHelper.lato
                 font.weight: Font.DemiBold
@@ -464,6 +467,7 @@ Page {
 
             Text {
                 objectName: "remainingText"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 font.family: FontHelper.lato
                 font.weight: Font.DemiBold

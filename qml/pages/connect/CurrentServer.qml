@@ -52,6 +52,7 @@ FormBackground {
         Text {
             id: name
 
+            textFormat: Text.PlainText
             font.family: FontHelper.lato
             font.weight: Font.DemiBold
             font.pixelSize: 14

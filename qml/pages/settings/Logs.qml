@@ -86,8 +86,10 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         model: LogsWriter.savedLogs
 
+        // Log lines quote the service; they are never read as markup.
         delegate: Text {
             width: ListView.view.width
+            textFormat: Text.PlainText
             font.family: FontHelper.lato
             font.weight: Font.Medium
             font.pixelSize: 12
