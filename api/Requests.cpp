@@ -1,6 +1,7 @@
 #include "api/Requests.h"
 
 #include "api/ApiConfig.h"
+#include "settings/Secrets.h"
 
 #include <QAuthenticator>
 #include <QJsonArray>
@@ -71,6 +72,17 @@ QNetworkAccessManager* Request::createManager() {
 void Request::watchReply(QNetworkReply* reply) {
     m_reply = reply;
     m_oversized = false;
+    m_timedOut = false;
+    // Owned by the reply, so it goes with the exchange however that ends.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, reply] {
+        if (reply->isFinished())
+            return;
+        m_timedOut = true;
+        reply->abort();
+    });
+    deadline->start(m_exchangeDeadline);
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
         if (received > Api::maxReplyBytes && !m_oversized) {
             m_oversized = true;
@@ -95,9 +107,13 @@ void Request::gettedRequest() {
         m_errorString = QString("The reply is larger than %1 bytes").arg(Api::maxReplyBytes);
         m_data.clear();
     }
+    if (m_timedOut) {
+        m_errorCode = QNetworkReply::TimeoutError;
+        m_errorString = QString("No complete reply within %1 ms").arg(m_exchangeDeadline);
+    }
 
     if (m_errorCode == QNetworkReply::NoError && !m_oversized) {
-        qCDebug(lcApi) << "COMPLETE REQUEST" << finished->request().url();
+        qCDebug(lcApi) << "COMPLETE REQUEST" << Secrets::redactUrl(finished->request().url());
         m_cookies = finished->header(QNetworkRequest::SetCookieHeader);
         Q_EMIT responceReceived();
     } else if (m_errorCode == QNetworkReply::HostNotFoundError) {
@@ -106,9 +122,10 @@ void Request::gettedRequest() {
     } else {
         qCDebug(lcApi) << "ERROR"
                        << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(m_errorCode)
-                       << m_errorString << m_data.left(1024);
+                       << Secrets::redactKeyPaths(m_errorString)
+                       << Secrets::redactJson(m_data).left(1024);
         readErrorBody();
-        qCDebug(lcApi) << m_errorString;
+        qCDebug(lcApi) << Secrets::redactKeyPaths(m_errorString);
         Q_EMIT errorOccured();
         scheduleRepeat();
     }
@@ -169,7 +186,7 @@ void GetRequest::send() {
     if (m_reply && m_reply->isRunning())
         return;
     const QNetworkRequest request = prepareRequest();
-    qCDebug(lcApi) << "SENDING GET REQUEST:" << request.url();
+    qCDebug(lcApi) << "SENDING GET REQUEST:" << Secrets::redactUrl(request.url());
     QNetworkAccessManager* manager = createManager();
     qCDebug(lcApi) << "IP ADDRESS" << request.url().host(QUrl::FullyDecoded);
     connect(manager, &QNetworkAccessManager::sslErrors, this,
@@ -192,13 +209,13 @@ void PostRequest::send() {
     if (m_reply && m_reply->isRunning())
         return;
     QNetworkRequest request = prepareRequest();
-    qCDebug(lcApi) << "SENDING GET REQUEST:" << request.url();
+    qCDebug(lcApi) << "SENDING GET REQUEST:" << Secrets::redactUrl(request.url());
     const QByteArray text = m_body.toJson(QJsonDocument::Indented);
     request.setHeader(QNetworkRequest::UserAgentHeader, "2.3.6");
     request.setHeader(QNetworkRequest::ContentLengthHeader, text.size());
     if (!m_cookie.isEmpty())
         request.setRawHeader("Cookie", m_cookie.toLocal8Bit());
-    qCDebug(lcApi) << request.rawHeader("Authorization");
+    qCDebug(lcApi) << Secrets::redactAuthorization(request.rawHeader("Authorization"));
     qCInfo(lcApi) << metaObject()->className() << "sended.";
 
     QNetworkAccessManager* manager = createManager();

@@ -20,6 +20,10 @@ class Request : public QObject {
 
 public:
     static constexpr int repeatDelayMs = 2000;
+    // The longest one exchange may take from sending to the last byte of the reply. The
+    // transfer time-out alone restarts with every byte, so a server that trickles its reply
+    // would otherwise hold the exchange, and everything waiting on it, for ever.
+    static constexpr int exchangeDeadlineMs = 30000;
 
     explicit Request(QObject* parent = nullptr);
     ~Request() override;
@@ -35,6 +39,9 @@ public:
     void setRepeatOnError(bool repeat) { m_repeatOnError = repeat; }
     bool repeatOnError() const { return m_repeatOnError; }
     void setTransferTimeout(int ms) { m_transferTimeout = ms; }
+    // For later sends; an exchange still running past it fails with a time-out error.
+    void setExchangeDeadline(int ms) { m_exchangeDeadline = ms; }
+    int exchangeDeadline() const { return m_exchangeDeadline; }
     void setContentType(const QString& contentType) { m_contentType = contentType; }
 
     QByteArray data() const { return m_data; }
@@ -88,6 +95,8 @@ private:
     void scheduleRepeat();
     void readErrorBody();
     bool m_oversized = false;
+    bool m_timedOut = false;
+    int m_exchangeDeadline = exchangeDeadlineMs;
 };
 
 class GetRequest : public Request {

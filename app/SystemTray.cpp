@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickAsyncImageProvider>
 #include <QQuickTextureFactory>
+#include <QStyle>
 
 SystemTray::SystemTray()
     : m_trayIcon(new QSystemTrayIcon(this))
@@ -166,7 +167,12 @@ void SystemTray::addServer(VpnServer* serv) {
         engine ? dynamic_cast<QQuickAsyncImageProvider*>(engine->imageProvider("flag")) : nullptr;
     if (!provider)
         return;
-    QQuickImageResponse* response = provider->requestImageResponse(serv->countryIcon(), QSize());
+    // Only as large as a menu icon on this screen, in the flags' 4:3 shape: each entry keeps
+    // its icon for the whole run.
+    const int side = qRound(QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize) *
+                            qApp->devicePixelRatio());
+    QQuickImageResponse* response =
+        provider->requestImageResponse(serv->countryIcon(), QSize(side, side * 3 / 4));
     QPointer<VpnServer> server(serv);
     connect(
         response, &QQuickImageResponse::finished, this,

@@ -3,6 +3,7 @@
 #include "api/Requests.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
@@ -12,15 +13,19 @@
 #include <QQuickTextureFactory>
 #include <QUrl>
 #include <QVector>
+#include <limits>
 
 namespace {
 Q_LOGGING_CATEGORY(lcFlags, "tarn.flags")
 
+// What an entry costs besides its pixels: the hash node, the id and the image header.
+constexpr int entryOverheadBytes = 256;
+
 struct FlagCache {
     QMutex mutex;
     // Ids whose download has ended with a body; an image that did not decode is kept empty so
-    // the same bad body is not fetched again.
-    QHash<QString, QImage> images;
+    // the same bad body is not fetched again. The cost of an entry is its size in bytes.
+    QCache<QString, QImage> images{int(CountryFlagResponce::defaultCacheBytes)};
     // Ids being downloaded, with the responses still waiting for them. The entry stays while
     // the download runs even when every waiting response is gone, so no second one starts.
     QHash<QString, QVector<CountryFlagResponce*>> waiting;
@@ -32,11 +37,23 @@ FlagCache& flagCache() {
     return *cache;
 }
 
+int costOf(const QString& id, const QImage& image) {
+    return int(image.sizeInBytes()) + id.size() * int(sizeof(QChar)) + entryOverheadBytes;
+}
+
 void finishLater(CountryFlagResponce* response) {
     // Emitted from the response's own event loop: its owner may not have connected yet, and
     // only that thread may delete it, so no emission can race with its destruction.
     QMetaObject::invokeMethod(
         response, [response] { Q_EMIT response->finished(); }, Qt::QueuedConnection);
+}
+
+// Keeps the proportions; a side never drops below one pixel.
+QSize fitInto(const QSize& size, int side) {
+    if (size.width() <= side && size.height() <= side)
+        return size;
+    const QSize fitted = size.scaled(side, side, Qt::KeepAspectRatio);
+    return QSize(qMax(1, fitted.width()), qMax(1, fitted.height()));
 }
 
 QImage decodeFlag(const QByteArray& data) {
@@ -45,16 +62,21 @@ QImage decodeFlag(const QByteArray& data) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // The size from the header alone; nothing is decoded yet.
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > CountryFlagResponce::maxImageSide ||
         size.height() > CountryFlagResponce::maxImageSide)
         return {};
+    const QSize target = fitInto(size, CountryFlagResponce::maxFlagSide);
+    if (target != size)
+        reader.setScaledSize(target);
     QImage image;
     // A failed read may leave a half-filled image behind; it must not be shown.
     if (!reader.read(&image))
         return {};
     return image;
 }
+} // namespace
 
 // One download of one id on the GUI thread, where the network requests live. It ends by
 // handing the result to whichever responses are still waiting, then deletes itself.
@@ -89,12 +111,15 @@ private:
         FlagCache& cache = flagCache();
         QMutexLocker locker(&cache.mutex);
         if (keep)
-            cache.images.insert(m_id, image);
-        // Posting under the mutex keeps each response alive until its event is queued; a
-        // response deleted afterwards takes the event with it.
+            cache.images.insert(m_id, new QImage(image), costOf(m_id, image));
+        // Each waiting response keeps its own copy, so an entry dropped from the cache before
+        // its owner reads it is not lost. Posting under the mutex keeps each response alive
+        // until its event is queued; a response deleted afterwards takes the event with it.
         const QVector<CountryFlagResponce*> waiting = cache.waiting.take(m_id);
-        for (CountryFlagResponce* response : waiting)
+        for (CountryFlagResponce* response : waiting) {
+            response->m_image = image;
             finishLater(response);
+        }
         locker.unlock();
         deleteLater();
     }
@@ -102,14 +127,14 @@ private:
     QString m_id;
     Requests::GetRequest m_request;
 };
-} // namespace
 
 CountryFlagResponce::CountryFlagResponce(const QString& id, const QSize& requestedSize)
     : m_id(id)
     , m_requestedSize(requestedSize) {
     FlagCache& cache = flagCache();
     QMutexLocker locker(&cache.mutex);
-    if (cache.images.contains(id)) {
+    if (const QImage* cached = cache.images.object(id)) {
+        m_image = *cached;
         finishLater(this);
         return;
     }
@@ -141,9 +166,30 @@ QImage CountryFlagResponce::image() const {
     {
         FlagCache& cache = flagCache();
         QMutexLocker locker(&cache.mutex);
-        image = cache.images.value(m_id);
+        image = m_image;
     }
     if (image.isNull() || m_requestedSize.width() <= 0 || m_requestedSize.height() <= 0)
         return image;
-    return image.scaled(m_requestedSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QSize size = fitInto(m_requestedSize, maxFlagSide);
+    if (size == image.size())
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+void CountryFlagResponce::setCacheBytes(qint64 bytes) {
+    FlagCache& cache = flagCache();
+    QMutexLocker locker(&cache.mutex);
+    cache.images.setMaxCost(int(qBound<qint64>(0, bytes, std::numeric_limits<int>::max())));
+}
+
+qint64 CountryFlagResponce::cachedBytes() {
+    FlagCache& cache = flagCache();
+    QMutexLocker locker(&cache.mutex);
+    return cache.images.totalCost();
+}
+
+int CountryFlagResponce::cachedCount() {
+    FlagCache& cache = flagCache();
+    QMutexLocker locker(&cache.mutex);
+    return cache.images.count();
 }

@@ -1,8 +1,8 @@
 #include "servers/VpnServer.h"
 
+#include "servers/FavouritesStore.h"
 #include "servers/Ping.h"
 #include "servers/PingService.h"
-#include "settings/AppSettings.h"
 
 #include <QHostAddress>
 
@@ -27,17 +27,12 @@ VpnServer::VpnServer(int id, const QString& ip, const QString& city, const QStri
     m_pingService->setAddress(QHostAddress(ip));
     m_pingService->measure();
 
-    const bool favourite = AppSettings::getConfigParam<bool>(favouritesFile, favouritesGroup,
-                                                             QString::number(id), false);
+    const bool favourite = FavouritesStore::instance()->isFavourite(id);
     if (favourite != m_isFavourite) {
         m_isFavourite = favourite;
         Q_EMIT isFavouriteChanged();
     }
     connectOwnSignals();
-}
-
-VpnServer::~VpnServer() {
-    storeFavourite();
 }
 
 void VpnServer::connectOwnSignals() {
@@ -56,8 +51,7 @@ void VpnServer::connectOwnSignals() {
 }
 
 void VpnServer::storeFavourite() const {
-    AppSettings::setConfigParam<bool>(favouritesFile, favouritesGroup, QString::number(m_id),
-                                      m_isFavourite);
+    FavouritesStore::instance()->setFavourite(m_id, m_isFavourite);
 }
 
 namespace {
@@ -93,7 +87,8 @@ void VpnServer::setIsFavourite(bool isFavourite) {
     if (isFavourite == m_isFavourite)
         return;
     m_isFavourite = isFavourite;
-    // Written at once as well: a crash or a killed process must not lose the user's marks.
+    // Stored at once rather than at exit: a crash or a killed process must not lose the mark.
+    // Records never write otherwise, so a dropped duplicate cannot undo the user's choice.
     storeFavourite();
     Q_EMIT isFavouriteChanged();
 }

@@ -18,14 +18,10 @@ class VpnServer : public QObject {
     Q_PROPERTY(PingService* pingService READ pingService NOTIFY pingServiceChanged)
 
 public:
-    static constexpr const char* favouritesFile = "TarnVPN";
-    static constexpr const char* favouritesGroup = "favouriteServers";
-
     explicit VpnServer(QObject* parent = nullptr);
     VpnServer(int id, const QString& ip, const QString& city, const QString& countryIcon,
               const QVariantList& ways, bool isDefault, const QString& countryCode,
               QObject* parent = nullptr);
-    ~VpnServer() override;
 
     QString ip() const { return m_ip; }
     bool isDefault() const { return m_isDefault; }

@@ -1,5 +1,6 @@
 // Server records, the list model and its favourites view, selection and the favourites file.
 #include "ScriptedEchoSource.h"
+#include "servers/FavouritesStore.h"
 #include "servers/IsDefaultFilterModel.h"
 #include "servers/Ping.h"
 #include "servers/PingService.h"
@@ -24,6 +25,22 @@ VpnServer* makeServer(int id, bool isDefault = false, const QString& ip = "127.0
 QString lastLog() {
     return LogsWriter::savedLogs.last().section(" => ", 1).chopped(2);
 }
+
+QByteArray favouritesFileText() {
+    QFile file(FavouritesStore::fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFavouritesFile(const QByteArray& text) {
+    QFile file(FavouritesStore::fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("cannot write the favourites file");
+}
+
+// Marks changed in one pass are written together once the event loop turns.
+bool settled(FavouritesStore* store) {
+    return QTest::qWaitFor([store] { return !store->hasPendingWrites(); }, 10000);
+}
 } // namespace
 
 class TestCatalogue : public QObject {
@@ -47,7 +64,11 @@ private Q_SLOTS:
     }
 
     void init() {
-        QFile::remove("TarnVPN");
+        if (qEnvironmentVariableIsSet("TARN_CATALOGUE_CHILD"))
+            return; // a child run must leave its marks exactly as it made them
+        // Whatever an earlier case left pending goes to the old file before it is removed.
+        FavouritesStore::instance()->flush();
+        QFile::remove(FavouritesStore::fileName);
         QSettings().clear();
         LogsWriter::savedLogs.clear();
     }
@@ -173,45 +194,128 @@ private Q_SLOTS:
     }
 
     void favouritesFile() {
-        {
-            ServerModel model;
-            model.addServer(makeServer(12));
-            model.addServer(makeServer(31));
-            QCOMPARE(lastLog(), QString("Retrieving config param:31, value:0"));
-            model.setData(model.index(0), true, 5);
-            // Written at once, not only at exit.
-            QCOMPARE(
-                QSettings("TarnVPN", QSettings::IniFormat).value("favouriteServers/12").toBool(),
-                true);
-        }
-        QFile file("TarnVPN");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("[favouriteServers]\n12=true\n31=false\n"));
-
-        // The next run reads them back.
+        // A file as earlier runs left it, with an entry for every record they had.
+        writeFavouritesFile("[favouriteServers]\n12=true\n31=false\n");
         ServerModel model;
-        model.addServer(makeServer(12));
-        model.addServer(makeServer(31));
+        for (int id : {12, 31, 40})
+            model.addServer(makeServer(id));
+        QCOMPARE(lastLog(), QString("Retrieving config param:40, value:0"));
         QVERIFY(model.servers().at(0)->isFavourite());
         QVERIFY(!model.servers().at(1)->isFavourite());
+        QVERIFY(!model.servers().at(2)->isFavourite());
         QCOMPARE(model.filterModel()->rowCount(), 1);
+
+        model.setData(model.index(2), true, 5);
+        QCOMPARE(lastLog(), QString("Setting config param:40, value:1"));
+        model.setData(model.index(0), false, 5);
+        QVERIFY(settled(FavouritesStore::instance()));
+        QCOMPARE(favouritesFileText(),
+                 QByteArray("[favouriteServers]\n12=false\n31=false\n40=true\n"));
+
+        // The next run starts with a store of its own that has only the file to go by.
+        FavouritesStore nextRun;
+        QVERIFY(!nextRun.isFavourite(12));
+        QVERIFY(!nextRun.isFavourite(31));
+        QVERIFY(nextRun.isFavourite(40));
+        QVERIFY(!nextRun.isFavourite(77));
     }
 
-    void favouriteSurvivesAKilledRun() {
+    void writesAreBatched() {
+        FavouritesStore* store = FavouritesStore::instance();
+        int writes = store->fileWrites();
+        {
+            ServerModel model;
+            for (int id = 1; id <= 50; ++id)
+                model.addServer(makeServer(id));
+            QCOMPARE(store->fileWrites(), writes); // reading the marks writes nothing
+
+            model.setData(model.index(0), true, 5);
+            QVERIFY(settled(store));
+            QCOMPARE(store->fileWrites(), ++writes);
+            QVERIFY(favouritesFileText().contains("\n1=true\n"));
+
+            for (int row = 0; row < 50; row += 2)
+                model.setData(model.index(row), row > 0, 5); // 1 cleared, 3, 5, ... marked
+            QVERIFY(settled(store));
+            QCOMPARE(store->fileWrites(), ++writes);
+
+            // Marking what is already marked, or clearing what never was, changes nothing.
+            store->setFavourite(3, true);
+            store->setFavourite(2, false);
+            store->setFavourite(1000, false);
+            QVERIFY(settled(store));
+            QCOMPARE(store->fileWrites(), writes);
+        }
+        // Records going away at exit have nothing left to write.
+        QCoreApplication::processEvents();
+        QCOMPARE(store->fileWrites(), writes);
+        FavouritesStore nextRun;
+        QVERIFY(!nextRun.isFavourite(1));
+        QVERIFY(!nextRun.isFavourite(2));
+        QVERIFY(nextRun.isFavourite(3));
+        QVERIFY(nextRun.isFavourite(49));
+    }
+
+    void droppedDuplicatesLeaveTheFileAlone() {
+        FavouritesStore* store = FavouritesStore::instance();
+        ServerModel model;
+        for (int id = 1; id <= 20; ++id)
+            model.addServer(makeServer(id));
+        model.setData(model.index(4), true, 5);
+        QVERIFY(settled(store));
+        const QByteArray before = favouritesFileText();
+        const int writes = store->fileWrites();
+
+        // A second list: every record comes again and the model drops each one.
+        model.setData(model.index(6), true, 5); // a change still waiting to be written
+        for (int id = 1; id <= 20; ++id) {
+            VpnServer* duplicate = makeServer(id);
+            QCOMPARE(duplicate->isFavourite(), id == 5 || id == 7);
+            QVERIFY(!model.addServer(duplicate));
+            delete duplicate;
+        }
+        QVERIFY(settled(store));
+        QCOMPARE(store->fileWrites(), writes + 1); // the one change, nothing for duplicates
+        QCOMPARE(favouritesFileText(), QByteArray(before).replace("5=true\n", "5=true\n7=true\n"));
+        QVERIFY(model.servers().at(4)->isFavourite());
+        QVERIFY(model.servers().at(6)->isFavourite());
+    }
+
+    void marksOutliveTheRun_data() {
+        QTest::addColumn<QString>("ending");
+        // Killed after its mark was written: nothing is left to lose.
+        QTest::newRow("killed") << "killed";
+        // Quits before the event loop ever turned: the mark goes out on the way out.
+        QTest::newRow("quits at once") << "quits";
+    }
+
+    void marksOutliveTheRun() {
+        QFETCH(QString, ending);
         if (qEnvironmentVariableIsSet("TARN_CATALOGUE_CHILD")) {
             ServerModel model;
             model.addServer(makeServer(44));
             model.setData(model.index(0), true, 5);
-            std::fflush(stdout);
-            ::raise(SIGKILL);
+            if (qEnvironmentVariable("TARN_CATALOGUE_CHILD") == "killed") {
+                QVERIFY(settled(FavouritesStore::instance()));
+                std::fflush(stdout);
+                ::raise(SIGKILL);
+            }
+            QVERIFY(FavouritesStore::instance()->hasPendingWrites());
+            return;
         }
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARN_CATALOGUE_CHILD", "1");
+        env.insert("TARN_CATALOGUE_CHILD", ending);
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"favouriteSurvivesAKilledRun"});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString("marksOutliveTheRun:%1").arg(QTest::currentDataTag())});
         QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        if (ending == "killed") {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        } else {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
+        }
         ServerModel model;
         model.addServer(makeServer(44));
         QVERIFY(model.servers().first()->isFavourite());

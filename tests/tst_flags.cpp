@@ -34,6 +34,32 @@ QByteArray png(const QSize& size) {
     return bytes;
 }
 
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xffffffffu;
+    for (char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small, well-formed PNG whose header claims the given size; its pixel data is that of a
+// 10 x 6 image, so only a decoder that trusts the header would allocate the claimed size.
+QByteArray pngDeclaring(const QSize& size) {
+    QByteArray bytes = png(QSize(10, 6));
+    // Signature (8), chunk length (4), "IHDR" (4), then width and height, big-endian.
+    QByteArray ihdr = bytes.mid(12, 17);
+    for (int i = 0; i < 4; ++i) {
+        ihdr[4 + i] = char(size.width() >> (24 - 8 * i));
+        ihdr[8 + i] = char(size.height() >> (24 - 8 * i));
+    }
+    const quint32 crc = crc32(ihdr);
+    for (int i = 0; i < 4; ++i)
+        ihdr.append(char(crc >> (24 - 8 * i)));
+    return bytes.replace(12, 21, ihdr);
+}
+
 // Asks for flags from a thread of its own with an event loop, as QML's image loader does.
 class LoaderThread : public QThread {
 public:
@@ -159,6 +185,8 @@ private Q_SLOTS:
         sim->clearRequests();
     }
 
+    void cleanup() { CountryFlagResponce::setCacheBytes(CountryFlagResponce::defaultCacheBytes); }
+
     void deliveredSize_data() {
         QTest::addColumn<QSize>("requested");
         QTest::addColumn<QSize>("expected");
@@ -166,6 +194,7 @@ private Q_SLOTS:
         QTest::newRow("item size") << QSize(24, 18) << QSize(24, 18);
         QTest::newRow("square stretches") << QSize(24, 24) << QSize(24, 24);
         QTest::newRow("larger") << QSize(96, 72) << QSize(96, 72);
+        QTest::newRow("beyond the largest flag") << QSize(512, 384) << QSize(128, 96);
         QTest::newRow("width only") << QSize(24, -1) << QSize(48, 36);
         QTest::newRow("zero") << QSize(0, 0) << QSize(48, 36);
     }
@@ -334,6 +363,8 @@ private Q_SLOTS:
         QTest::newRow("too tall") << "body" << png(QSize(1, CountryFlagResponce::maxImageSide + 1));
         QTest::newRow("huge image header")
             << "body" << QByteArray("P6\n30000 30000\n255\n") + QByteArray(64, 'x');
+        QTest::newRow("small PNG declaring 20000 x 20000")
+            << "body" << pngDeclaring(QSize(20000, 20000));
     }
 
     void unusableBody() {
@@ -357,10 +388,70 @@ private Q_SLOTS:
         QCOMPARE(downloads(), 1);
     }
 
-    void largestAcceptedImage() {
-        const QSize largest(CountryFlagResponce::maxImageSide, CountryFlagResponce::maxImageSide);
-        sim->failNext(flagPrefix.toStdString(), 1, 200, png(largest).toStdString());
-        QCOMPARE(fetch(freshId(flagUrl("at"))).size(), largest);
+    void decodedWithinTheCap_data() {
+        QTest::addColumn<QSize>("sent");
+        QTest::addColumn<QSize>("kept"); // also what a request without a size gets
+        const int cap = CountryFlagResponce::maxFlagSide,
+                  largest = CountryFlagResponce::maxImageSide;
+        QTest::newRow("list size") << QSize(48, 36) << QSize(48, 36);
+        QTest::newRow("at the cap") << QSize(cap, cap * 3 / 4) << QSize(cap, cap * 3 / 4);
+        QTest::newRow("largest accepted") << QSize(largest, largest) << QSize(cap, cap);
+        QTest::newRow("4:3 just over the cap") << QSize(132, 99) << QSize(128, 96);
+        QTest::newRow("one pixel tall") << QSize(largest, 1) << QSize(cap, 1);
+        QTest::newRow("one pixel wide") << QSize(1, largest) << QSize(1, cap);
+    }
+
+    void decodedWithinTheCap() {
+        QFETCH(QSize, sent);
+        QFETCH(QSize, kept);
+        const QString id = freshId(flagUrl("at"));
+        sim->failNext(flagPrefix.toStdString(), 1, 200, png(sent).toStdString());
+        const qint64 cachedBefore = CountryFlagResponce::cachedBytes();
+        const QImage image = fetch(id);
+        QCOMPARE(image.size(), kept);
+        // The pixels survive the scaling (the test images are a plain dark blue when large).
+        if (sent.width() * sent.height() > 4096)
+            QCOMPARE(image.pixelColor(kept.width() / 2, kept.height() / 2).rgb(),
+                     QColor(Qt::darkBlue).rgb());
+        // What the cache holds for it is no larger than what was delivered.
+        QVERIFY(CountryFlagResponce::cachedBytes() - cachedBefore <=
+                image.sizeInBytes() + 2 * id.size() + 1024);
+        QCOMPARE(fetch(id).size(), kept);
+        QCOMPARE(downloads(), 1);
+    }
+
+    void cacheStaysWithinItsBound() {
+        // Room for about three flags at list size.
+        const qint64 bound = 3 * (48 * 36 * 4 + 1024);
+        CountryFlagResponce::setCacheBytes(bound);
+        QVERIFY(CountryFlagResponce::cachedBytes() <= bound);
+        QStringList ids;
+        for (int i = 0; i < 8; ++i) {
+            ids << freshId(flagUrl("no")) + "&n=" + QString::number(i);
+            QCOMPARE(fetch(ids.last()).size(), QSize(48, 36));
+            QVERIFY(CountryFlagResponce::cachedBytes() <= bound);
+        }
+        QVERIFY(CountryFlagResponce::cachedCount() >= 2);
+        QVERIFY(CountryFlagResponce::cachedCount() <= 3);
+        QCOMPARE(downloads(), 8);
+        // The latest flags answer from memory; the oldest made room and is fetched again.
+        QCOMPARE(fetch(ids.last()).size(), QSize(48, 36));
+        QCOMPARE(downloads(), 8);
+        QCOMPARE(fetch(ids.first()).size(), QSize(48, 36));
+        QCOMPARE(downloads(), 9);
+
+        // With no room at all, each response still gets its own flag.
+        CountryFlagResponce::setCacheBytes(0);
+        QCOMPARE(CountryFlagResponce::cachedCount(), 0);
+        Response list = request(ids.at(3), QSize(24, 18)), tray = request(ids.at(3));
+        QSignalSpy listFinished(list.get(), &QQuickImageResponse::finished);
+        QSignalSpy trayFinished(tray.get(), &QQuickImageResponse::finished);
+        QVERIFY(finishes(listFinished));
+        QVERIFY(finishes(trayFinished));
+        QCOMPARE(list->image().size(), QSize(24, 18));
+        QCOMPARE(tray->image().size(), QSize(48, 36));
+        QCOMPARE(CountryFlagResponce::cachedCount(), 0);
+        QCOMPARE(downloads(), 10);
     }
 
     void failedDownload_data() {

@@ -237,6 +237,42 @@ private Q_SLOTS:
         request.abort(); // nothing held: harmless
     }
 
+    void tricklingReplyEndsAtTheDeadline_data() {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("GET") << false;
+        QTest::newRow("POST") << true;
+    }
+
+    void tricklingReplyEndsAtTheDeadline() {
+        QFETCH(bool, post);
+        const QString endpoint =
+            post ? "/api/v2/token/obtain/device/" : "/api/v2/service-info/timer/now/";
+        // A byte every 100 ms: never quiet long enough for the transfer time-out, and the whole
+        // body would take far longer than any wait below.
+        sim->dripNext(endpoint.toStdString(), 1, 100);
+        GetRequest get;
+        PostRequest postRequest;
+        postRequest.body().setObject(QJsonObject{
+            {"device", QJsonObject{{"key", "k"}, {"os", "linux"}, {"application_type", "x"}}}});
+        Requests::Request& request = post ? static_cast<Requests::Request&>(postRequest) : get;
+        request.setUrl(endpoint);
+        QCOMPARE(request.exchangeDeadline(), Requests::Request::exchangeDeadlineMs);
+        request.setExchangeDeadline(1500);
+        QSignalSpy ok(&request, &Requests::Request::responceReceived);
+        QSignalSpy failed(&request, &Requests::Request::errorOccured);
+        request.send();
+
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QCOMPARE(ok.count(), 0);
+        QCOMPARE(request.errorCode(), int(QNetworkReply::TimeoutError));
+        QVERIFY2(request.errorString().contains("1500"), qPrintable(request.errorString()));
+        QVERIFY(!request.isRunning());
+        // The usual repeat follows, and the service now answers it in full.
+        QTRY_COMPARE_WITH_TIMEOUT(ok.count(), 1, 10000);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(int(sim->requests(endpoint.toStdString()).size()), 2);
+    }
+
     void brokenReplies_data() {
         QTest::addColumn<bool>("closeMidReply");
         QTest::newRow("malformed body") << false;
@@ -300,7 +336,7 @@ private Q_SLOTS:
         request.setUrl("/api/v2/service-info/timer/now/");
         QSignalSpy failed(&request, &Requests::Request::errorOccured);
         request.send();
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
         QCOMPARE(request.errorCode(), int(QNetworkReply::HostNotFoundError));
         QVERIFY(request.data().isEmpty());
         // Repeats after two seconds and fails the same way.

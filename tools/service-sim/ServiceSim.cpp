@@ -37,12 +37,16 @@ constexpr int codeTokenInvalid = 1001;
 constexpr int codeTokenMissing = 1002;
 
 struct Fault {
-    enum Kind { Fail, Malformed, CloseMidReply } kind;
+    enum Kind { Fail, Malformed, CloseMidReply, Drip } kind;
     std::string prefix;
     int remaining;
     int status;
     std::string body;
+    int intervalMs = 0;
 };
+
+// What a dripping reply announces; at one byte per interval it never ends in a test's time.
+constexpr size_t dripBodyBytes = 1024;
 
 struct Token {
     bool isRefresh;
@@ -265,7 +269,7 @@ struct ServiceSim::Impl {
         route(req, rec, res);
     }
 
-    static void applyFault(const Fault& f, httplib::Response& res) {
+    void applyFault(const Fault& f, httplib::Response& res) {
         switch (f.kind) {
         case Fault::Fail:
             reply(res, f.status, f.body);
@@ -283,6 +287,23 @@ struct ServiceSim::Impl {
                                              sink.write(body.data(), body.size() / 2);
                                          return false; // drops the connection
                                      });
+            break;
+        }
+        case Fault::Drip: {
+            res.status = 200;
+            const auto interval = std::chrono::milliseconds(f.intervalMs);
+            // Whitespace, so that whatever part arrives is still the start of a JSON body.
+            res.set_content_provider(
+                dripBodyBytes, "application/json",
+                [this, interval](size_t, size_t, httplib::DataSink& sink) {
+                    {
+                        std::unique_lock<std::mutex> lock(m);
+                        if (wake.wait_for(lock, interval, [this] { return stopping; }))
+                            return false;
+                    }
+                    // Fails once the client has gone, which frees this worker.
+                    return sink.is_writable() && sink.write(" ", 1);
+                });
             break;
         }
         }
@@ -796,6 +817,14 @@ void ServiceSim::closeMidReplyNext(const std::string& endpoint, int count) {
         return;
     std::lock_guard<std::mutex> lock(d->m);
     d->faults.push_back({Fault::CloseMidReply, normalisePath(endpoint), count, 200, {}});
+}
+
+void ServiceSim::dripNext(const std::string& endpoint, int count, int intervalMs) {
+    if (count <= 0)
+        return;
+    std::lock_guard<std::mutex> lock(d->m);
+    d->faults.push_back(
+        {Fault::Drip, normalisePath(endpoint), count, 200, {}, std::max(1, intervalMs)});
 }
 
 void ServiceSim::clearFaults() {

@@ -109,6 +109,9 @@ public:
     void sendMalformedNext(const std::string& endpoint, int count, int status = 200);
     // Announces a longer body than it writes, then drops the connection.
     void closeMidReplyNext(const std::string& endpoint, int count);
+    // Sends the headers of a 1 KiB reply at once, then one byte of the body every intervalMs,
+    // until the client goes away or the server stops.
+    void dripNext(const std::string& endpoint, int count, int intervalMs);
     void clearFaults();
 
     // Tokens and the service clock.
