@@ -79,6 +79,12 @@ SettingsController::SettingsController(QObject* parent)
     });
     m_onlineTimer.setInterval(onlineIntervalMs);
     connect(&m_onlineTimer, &QTimer::timeout, this, &SettingsController::checkInternetConnection);
+    // The login request itself never repeats (a refused code must not be sent again and again);
+    // at logon a failure that gives no reason is retried at the request layer's pace.
+    m_logonRetryTimer.setSingleShot(true);
+    m_logonRetryTimer.setInterval(Requests::Request::repeatDelayMs);
+    connect(&m_logonRetryTimer, &QTimer::timeout, &m_obtainKeyRequest,
+            &Requests::PostRequest::send);
 
     using Requests::Request;
     connect(&m_ipInfoRequest, &Request::responceReceived, this,
@@ -115,10 +121,49 @@ SettingsController::SettingsController(QObject* parent)
 void SettingsController::startSession() {
     const QString code = m_currentCode->code();
     if (!code.isEmpty())
-        auth(code);
+        logOn(code);
     else
         m_obtainTokenRequest.send();
     m_updateTimer.start();
+}
+
+// The splash waits for this login: it has to end, one way or the other, even when the service
+// cannot be reached.
+void SettingsController::logOn(const QString& code) {
+    m_logonRetryTimer.stop();
+    m_logonFailures = 0;
+    auth(code);
+}
+
+void SettingsController::onLogonFailedWithoutReason(const Requests::Request* failed) {
+    if (++m_logonFailures < logonAttempts) {
+        // Key info repeats by itself.
+        if (failed == &m_obtainKeyRequest)
+            m_logonRetryTimer.start();
+        return;
+    }
+    endLogon();
+    LogsWriter::write(QString("Login with the stored code failed %1 times, going on without it")
+                          .arg(logonAttempts));
+    // A text, like this object's other messages; the splash shows it on the way to the login.
+    Q_EMIT authErrorOccured(
+        tr("Could not reach the service to log in. Please check your connection and try again."));
+    // Without the login's tokens the session goes on like one without a stored code. The code
+    // stays stored, so the next start or return online tries it again.
+    if (m_tokenInfo.kind != TokenInfo::AccessCode)
+        m_obtainTokenRequest.send();
+}
+
+void SettingsController::endLogon() {
+    m_logonFailures = -1;
+    m_logonRetryTimer.stop();
+}
+
+void SettingsController::setRequestTimeout(int ms) {
+    for (Requests::Request* request : std::initializer_list<Requests::Request*>{
+             &m_ipInfoRequest, &m_serverListRequest, &m_serverTimeRequest, &m_keyInfoRequest,
+             &m_obtainTokenRequest, &m_obtainKeyRequest, &m_refreshTokenRequest, &m_connectRequest})
+        request->setTransferTimeout(ms);
 }
 
 void SettingsController::setCurrentTime(const QDateTime& time) {
@@ -188,10 +233,12 @@ void SettingsController::onCodeInfoResponceReceived() {
         m_currentCode->setValidTill(
             QDateTime::fromString(data.value("active_till").toString(), Qt::ISODateWithMs));
         m_currentCode->setIsActive(true);
+        endLogon();
         setIsAuth(true);
         LogsWriter::write("Key info received");
         return;
     }
+    endLogon();
     Q_EMIT authErrorOccured(tr("The code is incorrect or has expired"));
 }
 
@@ -199,13 +246,20 @@ void SettingsController::onCodeInfoRequestErrorOccured() {
     auto* request = qobject_cast<Requests::Request*>(sender());
     if (!request)
         return;
-    if (!request->errorReason().isEmpty()) {
+    const bool reasonGiven = !request->errorReason().isEmpty();
+    if (reasonGiven) {
         Q_EMIT authErrorOccured(QVariantMap{{"message", request->errorString()},
                                             {"responceCode", request->httpCode()},
                                             {"errorReason", request->errorReason()}});
     }
     LogsWriter::write("Auth error occured");
     setIsAuth(false);
+    if (m_logonFailures < 0)
+        return;
+    if (reasonGiven)
+        endLogon();
+    else
+        onLogonFailedWithoutReason(request);
 }
 
 void SettingsController::onObtainTokenReceived() {
@@ -247,6 +301,7 @@ void SettingsController::logout() {
         connection->state() == ConnectionController::Connecting)
         connection->disconnect();
     m_tokenInfo.kind = TokenInfo::Device;
+    endLogon();
     check();
     setIsAuth(false);
     m_currentCode->setCode(QString());
@@ -262,7 +317,7 @@ void SettingsController::onOnlineChanged() {
     if (code.isEmpty() || m_isAuth)
         m_obtainTokenRequest.send();
     else
-        auth(code);
+        logOn(code);
     m_updateTimer.start();
 }
 
@@ -383,11 +438,16 @@ void SettingsController::setLanguage(const QString& requested) {
 }
 
 QString SettingsController::derivedLanguage() {
-    const QStringList parts =
-        QLocale::system().uiLanguages().value(0).split('-', Qt::SkipEmptyParts);
-    const QString language = parts.value(0);
+    return languageFor(QLocale::system().uiLanguages().value(0));
+}
+
+QString SettingsController::languageFor(const QString& uiLanguage) {
+    const QString language = uiLanguage.split('-', Qt::SkipEmptyParts).value(0);
+    if (language.isEmpty())
+        return QStringLiteral("en");
+    // Whole language subtags only: Finnish "fi" must not pick Filipino "fil".
     for (const QString& code : supportedLanguages) {
-        if (!language.isEmpty() && code.contains(language))
+        if (code == language || code.startsWith(language + '-'))
             return code;
     }
     return QStringLiteral("en");

@@ -25,6 +25,9 @@ class SettingsController : public QObject {
 public:
     static constexpr int updateIntervalMs = 300000;
     static constexpr int onlineIntervalMs = 2500;
+    // Tries of a login with the stored code (at start, or back online) that fail without a
+    // reason from the service, before the session goes on without it.
+    static constexpr int logonAttempts = 3;
 
     explicit SettingsController(QObject* parent = nullptr);
 
@@ -48,12 +51,16 @@ public:
     void loadLanguage();
     // The supported language closest to the system's.
     static QString derivedLanguage();
+    // The supported language for one UI language of a locale, such as "es-AR"; "en" when none.
+    static QString languageFor(const QString& uiLanguage);
     QString subscriptionPageUrl();
     QString supportPageUrl();
     QString applicationLink();
 
     // Replaces the system's connectivity probe, so tests can take the machine offline.
     static void setConnectivityProbe(std::function<bool()> probe);
+    // How long later exchanges may go without a byte; tests use it to reach time-outs quickly.
+    void setRequestTimeout(int ms);
 
 Q_SIGNALS:
     void currentTimeChanged();
@@ -92,6 +99,9 @@ private Q_SLOTS:
 private:
     void onOnlineChanged();
     void startSession();
+    void logOn(const QString& code);
+    void onLogonFailedWithoutReason(const Requests::Request* failed);
+    void endLogon();
 
     QTranslator m_translator;
     Requests::GetRequest m_ipInfoRequest;
@@ -110,4 +120,7 @@ private:
     IpInfo* m_ipInfo;
     bool m_isAuth = false;
     bool m_isOnline = true;
+    // Failures without a reason in the login with the stored code; -1 when none is under way.
+    int m_logonFailures = -1;
+    QTimer m_logonRetryTimer;
 };

@@ -11,6 +11,23 @@
 
 namespace Startup {
 
+QString helpOrVersionRequest(const QStringList& arguments) {
+    // Exact words only: read as a cluster of short options, "-reverse" would hold a -v.
+    static const QStringList names{"h", "?", "help", "v", "version"};
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == "--")
+            break;
+        const bool asked = argument.startsWith("--")
+                               ? names.contains(argument.mid(2))
+                               : argument.size() == 2 && argument.startsWith('-') &&
+                                     names.contains(argument.mid(1));
+        if (asked)
+            return argument;
+    }
+    return QString();
+}
+
 bool needsSoftwareRendering(const QString& productVersion) {
     return productVersion.contains("7", Qt::CaseInsensitive) &&
            productVersion.contains("SP", Qt::CaseInsensitive);

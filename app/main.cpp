@@ -26,20 +26,35 @@ struct Options {
     bool connect = false;
 };
 
-// Answers --help and --version, and refuses unknown options, before a display is needed.
-Options processCommandLine(int argc, char* argv[]) {
-    QCoreApplication console(argc, argv);
-    setIdentity();
-    QCommandLineParser parser;
+const QCommandLineOption connectOption(
+    "connect", "Once logged in and the server list has arrived, connect to the selected server.");
+
+void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription("Tarn VPN desktop client");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption connect(
-        "connect",
-        "Once logged in and the server list has arrived, connect to the selected server.");
-    parser.addOption(connect);
-    parser.process(console);
+    parser.addOption(connectOption);
+}
 
+// --help and --version are answered before a display is needed. Nothing else can be judged yet:
+// the toolkit's own options (-platform, -style, -reverse, a session manager's -session ...) are
+// only known, and taken out of the arguments, by the GUI application.
+void answerHelpOrVersion(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString request = Startup::helpOrVersionRequest(arguments);
+    if (request.isEmpty())
+        return;
+    QCoreApplication console(argc, argv);
+    setIdentity();
+    QCommandLineParser parser;
+    describeOptions(parser);
+    // Prints the answer and ends the process.
+    parser.process(QStringList{arguments.value(0), request});
+}
+
+void checkServiceSettings() {
     const QString problem = Api::baseUrlProblem(Api::baseUrl());
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "Tarn VPN: %s (set TARN_API_URL to the service's https address)\n",
@@ -50,17 +65,26 @@ Options processCommandLine(int argc, char* argv[]) {
         std::fprintf(stderr, "Tarn VPN: %s (TARN_API_CA)\n", qPrintable(Api::extraCaProblem()));
         std::exit(2);
     }
-    return Options{parser.isSet(connect)};
+}
+
+// Reads the arguments the GUI application left after taking out its own; refuses unknown ones.
+Options processCommandLine(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(app);
+    return Options{parser.isSet(connectOption)};
 }
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const Options options = processCommandLine(argc, argv);
+    answerHelpOrVersion(argc, argv);
+    checkServiceSettings();
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
     setIdentity();
     QGuiApplication::setApplicationDisplayName("Tarn VPN");
+    const Options options = processCommandLine(app);
 
     // The single-instance guard decides here whether this process goes on.
     if (!SingleInstance::instance()->tryToRun())

@@ -10,15 +10,20 @@ static void run(const char* label, int writes) {
     LogsWriter::savedLogs.clear();
     const QString message = QStringLiteral("Retrieving param:currentServer, value:42");
     int largest = 0;
+    int smallestAfterCut = writes;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < writes; ++i) {
         LogsWriter::write(message);
-        largest = qMax(largest, int(LogsWriter::savedLogs.size()));
+        const int size = int(LogsWriter::savedLogs.size());
+        largest = qMax(largest, size);
+        if (i >= LogsWriter::maxEntries)
+            smallestAfterCut = qMin(smallestAfterCut, size);
     }
     const double ns = double(timer.nsecsElapsed()) / writes;
-    std::printf("%-34s %d writes: %.3f us/write, largest list %d entries\n", label, writes,
-                ns / 1000.0, largest);
+    // A cut that dropped too much would make writes look cheap; the sizes show it did not.
+    std::printf("%-34s %d writes: %.3f us/write, list between %d and %d entries\n", label, writes,
+                ns / 1000.0, smallestAfterCut, largest);
 }
 
 int main(int argc, char* argv[]) {

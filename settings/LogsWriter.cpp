@@ -55,8 +55,9 @@ void LogsWriter::write(const QString& message, QStringList& list) {
     list.append(std::move(entry));
     Q_EMIT instance()->savedLogsChanged();
 
+    // The newest entries stay: they hold what went wrong just before the user looks or exports.
     if (list.size() > maxEntries)
-        list.erase(list.begin() + keptEntries, list.end());
+        list.erase(list.begin(), list.end() - keptEntries);
 }
 
 void LogsWriter::setOpenvpnLogs(const QStringList& logs) {

@@ -15,6 +15,7 @@ class LogsWriter : public QObject {
         QStringList openvpnLogs READ getOpenvpnLogs WRITE setOpenvpnLogs NOTIFY openvpnLogsChanged)
 
 public:
+    // A write that takes the list past maxEntries drops the oldest, leaving the newest keptEntries.
     static constexpr int maxEntries = 249;
     static constexpr int keptEntries = 150;
 

@@ -130,6 +130,33 @@ private Q_SLOTS:
         session->setLanguage("en");
     }
 
+    void languageForSystemLanguage_data() {
+        QTest::addColumn<QString>("uiLanguage");
+        QTest::addColumn<QString>("code");
+        const auto row = [](const char* tag, const char* uiLanguage, const char* code) {
+            QTest::newRow(tag) << QString(uiLanguage) << QString(code);
+        };
+        row("whole code", "fr", "fr");
+        row("whole code with region", "de-AT", "de");
+        row("three-letter code", "fil", "fil");
+        row("three-letter code with region", "fil-PH", "fil");
+        row("prefix of a regional code", "es", "es-MX");
+        row("prefix, other region", "pt-BR", "pt-PT");
+        row("fi is not part of fil", "fi-FI", "en");
+        row("bare fi", "fi", "en");
+        row("a code's region part is not a language", "PT", "en");
+        row("part of a two-letter code", "r", "en");
+        row("no translation", "zh-Hans-CN", "en");
+        row("empty", "", "en");
+        row("only separators", "--", "en");
+    }
+
+    void languageForSystemLanguage() {
+        QFETCH(QString, uiLanguage);
+        QFETCH(QString, code);
+        QCOMPARE(SettingsController::languageFor(uiLanguage), code);
+    }
+
     void systemLanguageIsDerived_data() {
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<QString>("stored");
@@ -137,6 +164,7 @@ private Q_SLOTS:
         QTest::newRow("es_AR") << QByteArray("es_AR.UTF-8") << "es-MX";
         QTest::newRow("pt_BR") << QByteArray("pt_BR.UTF-8") << "pt-PT";
         QTest::newRow("zh_CN has no translation") << QByteArray("zh_CN.UTF-8") << "en";
+        QTest::newRow("fi_FI is not Filipino") << QByteArray("fi_FI.UTF-8") << "en";
     }
 
     void systemLanguageIsDerived() {

@@ -46,24 +46,28 @@ private Q_SLOTS:
     void bounds_data() {
         QTest::addColumn<int>("writes");
         QTest::addColumn<int>("expectedSize");
-        QTest::addColumn<int>("lastWritten"); // index of the newest surviving write
-        QTest::newRow("249 writes keep all") << 249 << 249 << 248;
-        QTest::newRow("250th write cuts back to the first 150") << 250 << 150 << 149;
-        QTest::newRow("251st write adds to the first 150") << 251 << 151 << 250;
-        QTest::newRow("second cut") << 350 << 150 << 149;
+        QTest::addColumn<int>("firstKept"); // index of the oldest surviving write
+        QTest::newRow("249 writes keep all") << 249 << 249 << 0;
+        QTest::newRow("250th write keeps the newest 150") << 250 << 150 << 100;
+        QTest::newRow("251st write adds to them") << 251 << 151 << 100;
+        QTest::newRow("second cut") << 350 << 150 << 200;
+        QTest::newRow("long session") << 1050 << 150 << 900;
     }
 
+    // A long session keeps its latest lines, which hold the failure the user is about to export.
     void bounds() {
         QFETCH(int, writes);
         QFETCH(int, expectedSize);
-        QFETCH(int, lastWritten);
+        QFETCH(int, firstKept);
         QSignalSpy spy(LogsWriter::instance(), &LogsWriter::savedLogsChanged);
         for (int i = 0; i < writes; ++i)
             LogsWriter::write(QString("m%1").arg(i));
         QCOMPARE(LogsWriter::savedLogs.size(), expectedSize);
         QCOMPARE(spy.count(), writes);
-        QVERIFY(LogsWriter::savedLogs.first().endsWith(" => m0\r\n"));
-        QVERIFY(LogsWriter::savedLogs.last().endsWith(QString(" => m%1\r\n").arg(lastWritten)));
+        for (int i = 0; i < expectedSize; ++i)
+            QVERIFY2(
+                LogsWriter::savedLogs.at(i).endsWith(QString(" => m%1\r\n").arg(firstKept + i)),
+                qPrintable(LogsWriter::savedLogs.at(i)));
     }
 
     void openvpnListIsNeverWrittenTo() {

@@ -177,6 +177,87 @@ private Q_SLOTS:
         delete session;
     }
 
+    // A login with the stored code that the service fails without saying why (an error page,
+    // nobody listening, no answer) is tried again and then given up, so the splash has an event
+    // to move on with; the stored code stays for the next start.
+    void logonWithoutReachingTheService_data() {
+        QTest::addColumn<QString>("endpoint"); // the exchange that fails
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("atStart"); // else on coming back online
+        const QString key = "/api/v2/token/obtain/key/";
+        const QString keyInfo = "/api/v2/keys/123456789012345/retrieve/";
+        QTest::newRow("HTTP 500, empty body") << key << "500" << 3 << true;
+        QTest::newRow("HTTP 500 twice, then logged in") << key << "500" << 2 << true;
+        QTest::newRow("connection refused") << key << "refused" << 3 << false;
+        QTest::newRow("time-out") << key << "timeout" << 3 << false;
+        // Key info keeps repeating by itself, so a later answer still logs in.
+        QTest::newRow("key info HTTP 500, later answered") << keyInfo << "500" << 3 << true;
+    }
+
+    void logonWithoutReachingTheService() {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, fault);
+        QFETCH(int, failures);
+        QFETCH(bool, atStart);
+        const std::string path = endpoint.toStdString();
+        const bool gaveUp = failures >= SettingsController::logonAttempts;
+        const bool loginFails = endpoint == "/api/v2/token/obtain/key/";
+        const QByteArray simUrl = qgetenv("TARN_API_URL");
+        const auto restoreUrl = qScopeGuard([&] { qputenv("TARN_API_URL", simUrl); });
+        // Created before the code is stored, so the application's own session does not log in.
+        AppCore::instance();
+
+        QSettings().setValue("authCode", tarn::ServiceSim::demoCode);
+        if (fault == "500")
+            sim->failNext(path, failures, 500, "");
+        else if (fault == "timeout")
+            sim->setDelay(path, 3000);
+        else if (fault == "refused")
+            qputenv("TARN_API_URL", "https://127.0.0.1:9/"); // kept closed, as by the test runner
+        online = atStart;
+        std::unique_ptr<SettingsController> session(startController());
+        online = true; // only this controller saw the machine offline
+        QSignalSpy errors(session.get(), &SettingsController::authErrorOccured);
+        QSignalSpy authChanged(session.get(), &SettingsController::isAuthChanged);
+        if (!atStart) {
+            session->setRequestTimeout(500);
+            session->setIsOnline(true);
+        }
+
+        if (gaveUp) {
+            QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+            QCOMPARE(errors.first().at(0).value<QVariant>().toString(),
+                     QString("Could not reach the service to log in. Please check your "
+                             "connection and try again."));
+            QCOMPARE(logMessages().count("Auth error occured"), SettingsController::logonAttempts);
+            QVERIFY(logMessages().contains(
+                "Login with the stored code failed 3 times, going on without it"));
+            QVERIFY(!session->isAuth());
+            QCOMPARE(QSettings().value("authCode").toString(), QString(tarn::ServiceSim::demoCode));
+            // The service comes back.
+            qputenv("TARN_API_URL", simUrl);
+            sim->clearFaults();
+        }
+
+        if (gaveUp && loginFails) {
+            // The session goes on with device tokens, and does not log in again by itself.
+            QTRY_COMPARE_WITH_TIMEOUT(session->tokenInfo().kind, int(TokenInfo::Device), 10000);
+            QTest::qWait(2300);
+            if (fault != "refused")
+                QCOMPARE(countOf(*sim, "/api/v2/token/obtain/key/"),
+                         SettingsController::logonAttempts);
+            QVERIFY(!session->isAuth());
+            QCOMPARE(errors.count(), 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(session->isAuth(), 20000);
+            QCOMPARE(authChanged.count(), 1);
+            QCOMPARE(session->tokenInfo().kind, int(TokenInfo::AccessCode));
+            QCOMPARE(errors.count(), gaveUp ? 1 : 0);
+            QCOMPARE(countOf(*sim, "/api/v2/token/obtain/key/"), loginFails ? failures + 1 : 1);
+        }
+    }
+
     void loginFailures_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QVariant>("expected"); // a text, or a map's errorReason

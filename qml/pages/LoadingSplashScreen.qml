@@ -69,7 +69,13 @@ Item {
             if (splash.StackView.status !== StackView.Active)
                 return
             splash.addLoadHandler(function(view) {
-                view.replace(Qt.resolvedUrl("Activation.qml"), { "_error": splash.lastAuthError })
+                var error = splash.lastAuthError
+                view.replace(Qt.resolvedUrl("Activation.qml"), { "_error": error })
+                // The page shows a handed-over device limit only. The session's own texts (the
+                // service out of reach at logon, an expired stored code) would go unseen: they
+                // are shown here.
+                if (typeof error === "string")
+                    Notifier.showCoords(view.width / 2, view.height / 2, error)
             })
         }
     }

@@ -14,6 +14,11 @@ Item {
     readonly property string mainWindow: Qt.resolvedUrl("../../qml/main.qml")
     readonly property string splashPage: Qt.resolvedUrl("../../qml/pages/LoadingSplashScreen.qml")
 
+    // The program's settings store, where the session keeps the stored access code.
+    Settings {
+        id: sessionStore
+    }
+
     Component {
         id: placeholder
 
@@ -125,6 +130,27 @@ Item {
             waitForPage("Activation", 10000)
             compare(findChild(stack.currentItem, "codeField").errorText,
                     "The maximum number of devices for this key has been reached.")
+        }
+
+        function test_unreachableServiceAtLogonEndsOnActivation() {
+            logOut()
+            // The window's own splash has to be done with the session's first tokens.
+            tryVerify(function() { return stack.currentItem.objectName !== "LoadingSplashScreen" },
+                      10000)
+            restartSplash()
+            sessionStore.setValue("authCode", testSim.demoCode)
+            testSim.failNext("/api/v2/token/obtain/key/", 3, 500, "")
+            // Coming back online logs in with the stored code, as a start does.
+            goOnline(false)
+            goOnline(true)
+            waitForPage("Activation", 20000)
+            tryCompare(Notifier, "visible", true, 2000)
+            compare(Notifier.text, "Could not reach the service to log in. Please check your connection and try again.")
+            verify(Notifier.x >= 0 && Notifier.x + Notifier.width <= window.width,
+                   "toast " + Notifier.x + "+" + Notifier.width)
+            compare(AppCore.settingsContr.isAuth, false)
+            compare(AppCore.settingsContr.currentCode.code, testSim.demoCode)
+            logOut()
         }
 
         function test_offlineDialogFollowsConnectivity() {
