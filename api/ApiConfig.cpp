@@ -3,6 +3,7 @@
 #include "platform/DevOverrides.h"
 
 #include <QFile>
+#include <QSslConfiguration>
 #include <QUrl>
 
 namespace Api {
@@ -53,6 +54,12 @@ const ExtraCa& extraCa() {
 const QList<QSslCertificate>& extraCaCertificates() {
     return extraCa().certificates;
 }
+const QList<QSslCertificate>& trustedCaCertificates() {
+    static const QList<QSslCertificate> trusted =
+        QSslConfiguration::systemCaCertificates() + extraCaCertificates();
+    return trusted;
+}
+
 QString extraCaProblem() {
     return extraCa().problem;
 }

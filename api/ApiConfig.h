@@ -13,6 +13,9 @@ QString baseUrlProblem(const QString& url);
 
 // Certificates trusted besides the system's: the PEM file named by TARN_API_CA.
 const QList<QSslCertificate>& extraCaCertificates();
+// The system's CA certificates and the extra ones, read once per process: reading the system's
+// store walks every file in it.
+const QList<QSslCertificate>& trustedCaCertificates();
 QString extraCaProblem();
 
 // Replies larger than this are cut off: no endpoint needs more, and a broken or hostile

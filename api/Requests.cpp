@@ -53,8 +53,7 @@ QNetworkRequest Request::prepareRequest() const {
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     if (!Api::extraCaCertificates().isEmpty())
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() +
-                              Api::extraCaCertificates());
+        tls.setCaCertificates(Api::trustedCaCertificates());
     request.setSslConfiguration(tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
     if (!m_token.isEmpty())
