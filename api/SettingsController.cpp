@@ -4,6 +4,7 @@
 #include "app/SystemTray.h"
 #include "connect/ConnectionController.h"
 #include "platform/Connectivity.h"
+#include "platform/SystemInfo.h"
 #include "servers/ServerModel.h"
 #include "servers/ServersController.h"
 #include "servers/VpnServer.h"
@@ -39,12 +40,7 @@ QJsonObject SettingsController::deviceObject() {
     const QString key =
         QString::fromUtf8(id.left(id.indexOf('\0') < 0 ? id.size() : id.indexOf('\0')));
     qCDebug(lcSession) << key;
-#ifdef Q_OS_WIN
-    const QString os = QStringLiteral("windows");
-#else
-    const QString os =
-        QSysInfo::productType() == "osx" ? QStringLiteral("macos") : QStringLiteral("linux");
-#endif
+    const QString os = Platform::deviceOsName();
     return QJsonObject{
         {"device",
          QJsonObject{{"key", key}, {"os", os}, {"application_type", "native-application"}}}};
@@ -343,6 +339,10 @@ void SettingsController::onServerListReceived() {
     const QJsonArray items = dataOf(m_serverListRequest).value("items").toArray();
     for (const QJsonValue& value : items) {
         const QJsonObject item = value.toObject();
+        // Every return online brings the whole list again: a record for a location already held
+        // would only measure, read its mark and go.
+        if (servers->serverModel()->contains(item.value("id").toInt()))
+            continue;
         auto* server = new VpnServer(
             item.value("id").toInt(), item.value("ip").toString(), item.value("city").toString(),
             item.value("icon").toString(), item.value("ways").toArray().toVariantList(),

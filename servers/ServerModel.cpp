@@ -12,10 +12,9 @@ ServerModel::ServerModel(QObject* parent)
 }
 
 bool ServerModel::addServer(VpnServer* server) {
-    for (const VpnServer* held : qAsConst(m_servers)) {
-        if (held->id() == server->id())
-            return false;
-    }
+    if (m_ids.contains(server->id()))
+        return false;
+    m_ids.insert(server->id());
     if (!server->parent())
         server->setParent(this);
     beginInsertRows(QModelIndex(), m_servers.size(), m_servers.size());

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 
 class IsDefaultFilterModel;
 class VpnServer;
@@ -18,6 +19,7 @@ public:
 
     // False when a record with the same id is already held; the caller keeps the record then.
     bool addServer(VpnServer* server);
+    bool contains(int id) const { return m_ids.contains(id); }
     const QList<VpnServer*>& servers() const { return m_servers; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,5 +36,6 @@ Q_SIGNALS:
 
 private:
     QList<VpnServer*> m_servers;
+    QSet<int> m_ids;
     IsDefaultFilterModel* m_filterModel;
 };

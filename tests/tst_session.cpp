@@ -354,6 +354,25 @@ private Q_SLOTS:
         delete session;
     }
 
+    // A return online fetches the list again; locations already held cost nothing, so the log
+    // keeps what happened instead of a line or two per location.
+    void repeatedListBuildsNoDuplicates() {
+        SettingsController* session = startController();
+        ServerModel* model = AppCore::instance()->servContr()->serverModel();
+        QTRY_VERIFY_WITH_TIMEOUT(logMessages().contains("Server list received"), 10000);
+        const int held = model->rowCount();
+        QVERIFY(held > 0);
+        LogsWriter::savedLogs.clear();
+        sim->clearRequests();
+        session->setIsOnline(false);
+        session->setIsOnline(true);
+        QTRY_COMPARE_WITH_TIMEOUT(logMessages().count("Server list received"), 1, 10000);
+        QCOMPARE(model->rowCount(), held);
+        const QStringList messages = logMessages();
+        QCOMPARE(messages.filter("config param").size(), 0);
+        delete session;
+    }
+
     void returningOnlineWhileLoggedInTakesDeviceTokens() {
         QSettings().setValue("authCode", tarn::ServiceSim::demoCode);
         SettingsController* session = startController();
