@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 // One tunnel as the connection controller sees it, whatever program makes it.
 class Connection : public QObject {
@@ -16,6 +18,9 @@ public:
         : QObject(parent) {}
 
     Q_INVOKABLE virtual bool isConnecting() = 0;
+    // Takes the service's profile answer for the next connect(); false, with *error telling why,
+    // when it cannot be used.
+    virtual bool takeProfile(const QByteArray& answer, QString* error) = 0;
 
     State currentState() const { return m_currentState; }
     void setCurrentState(State state) {

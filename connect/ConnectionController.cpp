@@ -10,24 +10,33 @@
 #include <QQmlEngine>
 
 ConnectionController::ConnectionController(QObject* parent)
+    : ConnectionController(new OVPNConnection, parent) {}
+
+ConnectionController::ConnectionController(Connection* connection, QObject* parent)
     : QObject(parent)
-    , m_openvpn(new OVPNConnection(this))
-    , m_profileWriter(m_openvpn) {
-    QObject::connect(m_openvpn, &Connection::connected, this, &ConnectionController::onConnected);
-    routeDisconnected(&ConnectionController::onDisconnected);
+    , m_connection(connection) {
+    m_connection->setParent(this);
+    QObject::connect(m_connection, &Connection::connected, this,
+                     &ConnectionController::onConnected);
+    QObject::connect(m_connection, &Connection::disconnected, this,
+                     &ConnectionController::onDisconnected);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
         ++m_timeConnected;
         Q_EMIT timeConnectedChanged();
     });
     // What stops a start (a refused profile, a missing program, an unreachable server) must
     // reach the user, not only the log.
-    QObject::connect(m_openvpn, &Connection::errorOccurred, this,
+    QObject::connect(m_connection, &Connection::errorOccurred, this,
                      [this](const QString& message) { reportError(message, "openvpn_error"); });
 }
 
 int ConnectionController::registerQmlType() {
     return qmlRegisterUncreatableType<ConnectionController>(
         "com.Brindle.lib", 1, 0, "ConnectionController", "This class cannot be created from QML");
+}
+
+OVPNConnection* ConnectionController::openvpn() const {
+    return qobject_cast<OVPNConnection*>(m_connection);
 }
 
 void ConnectionController::setState(State state) {
@@ -44,11 +53,6 @@ void ConnectionController::setTimeConnected(int seconds) {
     Q_EMIT timeConnectedChanged();
 }
 
-void ConnectionController::routeDisconnected(void (ConnectionController::*handler)()) {
-    QObject::disconnect(m_disconnectedRoute);
-    m_disconnectedRoute = QObject::connect(m_openvpn, &Connection::disconnected, this, handler);
-}
-
 void ConnectionController::reportError(const QString& message, const QString& reason) {
     Q_EMIT AppCore::instance()->settingsContr()->connectErrorOccured(
         QVariantMap{{"message", message}, {"responceCode", 0}, {"errorReason", reason}});
@@ -58,33 +62,38 @@ void ConnectionController::connect() {
     VpnServer* selected = AppCore::instance()->servContr()->selectedServer();
     if (!selected)
         return;
-    switch (m_state) {
-    case Connected:
-        if (selected == m_connectedServer)
-            return;
-        setState(Connecting);
-        routeDisconnected(&ConnectionController::beforeReconnection);
-        m_openvpn->disconnect();
+    if (m_state == Connected && selected == m_connectedServer)
         return;
-    case Connecting:
-        firstStep();
-        return;
-    case Disconnected:
-    case Disconnecting:
-        setState(Connecting);
-        firstStep();
+    const bool stopAsked = m_state == Disconnecting || m_afterTunnel == AfterTunnel::RequestProfile;
+    // The user ended the old connection; the new one counts from 0.
+    if (m_state == Disconnecting)
+        stopClock();
+    setState(Connecting);
+    if (m_tunnelRunning) {
+        // A switch: our tunnel ends first, and only then is the new profile asked for, so that
+        // two never run at once and the old one is never lost.
+        m_afterTunnel = AfterTunnel::RequestProfile;
+        if (!stopAsked)
+            m_connection->disconnect();
         return;
     }
+    firstStep();
 }
 
 void ConnectionController::firstStep() {
-    routeDisconnected(&ConnectionController::onDisconnected);
+    m_afterTunnel = AfterTunnel::Nothing;
+    // The request already on its way is not sent again; its answer is checked against the
+    // choice when it comes.
+    if (m_requestPending)
+        return;
     SettingsController* session = AppCore::instance()->settingsContr();
     VpnServer* selected = AppCore::instance()->servContr()->selectedServer();
     Requests::PostRequest& request = session->connectRequest();
     if (!m_answerRoute)
         m_answerRoute = QObject::connect(&request, &Requests::Request::responceReceived, this,
                                          &ConnectionController::secondStep);
+    m_requestPending = true;
+    m_requestedServer = selected;
     request.setToken(session->tokenInfo().access);
     request.setUrl(request.urlTemplate().arg(session->currentCode()->code()));
     request.setBodyMember("server", selected ? selected->id() : -1);
@@ -92,26 +101,41 @@ void ConnectionController::firstStep() {
 }
 
 void ConnectionController::secondStep() {
-    const QByteArray answer = AppCore::instance()->settingsContr()->connectRequest().data();
-    if (!m_profileWriter.writeProfile(answer)) {
-        reportError(m_profileWriter.lastError(), "profile_refused");
-        setState(Disconnected);
+    m_requestPending = false;
+    if (m_state != Connecting || m_tunnelRunning)
+        return;
+    VpnServer* selected = AppCore::instance()->servContr()->selectedServer();
+    if (selected && selected != m_requestedServer) {
+        // Another location was chosen while this profile was on its way.
+        firstStep();
         return;
     }
-    m_openvpn->connect();
+    const QByteArray answer = AppCore::instance()->settingsContr()->connectRequest().data();
+    QString refused;
+    if (!m_connection->takeProfile(answer, &refused)) {
+        reportError(refused, "profile_refused");
+        toDisconnected();
+        return;
+    }
+    m_tunnelRunning = true;
+    m_connection->connect();
 }
 
 void ConnectionController::onConnected() {
-    m_connectedServer = AppCore::instance()->servContr()->selectedServer();
+    // A tunnel that is already being stopped or replaced is not the connection.
+    if (m_state != Connecting || m_afterTunnel != AfterTunnel::Nothing)
+        return;
+    m_connectedServer = m_requestedServer;
     m_timer.start(1000);
     setState(Connected);
 }
 
 void ConnectionController::onDisconnected() {
-    m_connectedServer = nullptr;
-    m_timer.stop();
-    setTimeConnected(0);
-    setState(Disconnected);
+    m_tunnelRunning = false;
+    if (m_afterTunnel == AfterTunnel::RequestProfile)
+        beforeReconnection();
+    else
+        toDisconnected();
 }
 
 void ConnectionController::beforeReconnection() {
@@ -124,14 +148,32 @@ void ConnectionController::disconnect() {
     if (request.isRunning()) {
         LogsWriter::write("Disconnecting while request executing, aborting request...");
         request.abort();
-        setState(Disconnected);
+        toDisconnected();
         return;
     }
-    // With no process there is nothing to wait for; Disconnecting would never end.
-    if (m_openvpn->currentState() == Connection::Disconnected) {
-        onDisconnected();
+    // With no tunnel there is nothing to wait for; Disconnecting would never end.
+    if (!m_tunnelRunning) {
+        toDisconnected();
         return;
     }
+    const bool stopAsked = m_state == Disconnecting || m_afterTunnel == AfterTunnel::RequestProfile;
+    // Disconnect wins over a pending switch: the old tunnel's end leads nowhere.
+    m_afterTunnel = AfterTunnel::Nothing;
     setState(Disconnecting);
-    m_openvpn->disconnect();
+    if (!stopAsked)
+        m_connection->disconnect();
+}
+
+// Every way into Disconnected comes through here.
+void ConnectionController::toDisconnected() {
+    m_afterTunnel = AfterTunnel::Nothing;
+    m_requestPending = false;
+    stopClock();
+    setState(Disconnected);
+}
+
+void ConnectionController::stopClock() {
+    m_connectedServer = nullptr;
+    m_timer.stop();
+    setTimeConnected(0);
 }

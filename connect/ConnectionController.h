@@ -1,11 +1,11 @@
 #pragma once
 
-#include "connect/OVPNProfileWriter.h"
-
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
+class Connection;
 class OVPNConnection;
 class VpnServer;
 
@@ -22,13 +22,18 @@ public:
     enum State { Disconnected = 0, Disconnecting = 1, Connected = 2, Connecting = 3 };
     Q_ENUM(State)
 
+    // The program's controller, with its OpenVPN connection.
     explicit ConnectionController(QObject* parent = nullptr);
+    // Drives the given connection, which becomes its child.
+    ConnectionController(Connection* connection, QObject* parent);
 
     State state() const { return m_state; }
     void setState(State state);
     int timeConnected() const { return m_timeConnected; }
     void setTimeConnected(int seconds);
-    OVPNConnection* openvpn() const { return m_openvpn; }
+    Connection* connection() const { return m_connection; }
+    // The connection when it is OpenVPN's, for the progress it publishes; else null.
+    OVPNConnection* openvpn() const;
     VpnServer* connectedServer() const { return m_connectedServer; }
 
 Q_SIGNALS:
@@ -48,16 +53,24 @@ private Q_SLOTS:
     void beforeReconnection();
 
 private:
-    void routeDisconnected(void (ConnectionController::*handler)());
+    // What the end of the running tunnel leads to.
+    enum class AfterTunnel { Nothing, RequestProfile };
+
+    void toDisconnected();
+    void stopClock();
     void reportError(const QString& message, const QString& reason);
 
     State m_state = Disconnected;
-    OVPNConnection* m_openvpn;
-    OVPNProfileWriter m_profileWriter;
+    Connection* m_connection;
     QTimer m_timer;
     int m_timeConnected = 0;
     VpnServer* m_connectedServer = nullptr;
-    QMetaObject::Connection m_disconnectedRoute;
+    // From our start of the tunnel until it reports its end: while it runs, no other starts.
+    bool m_tunnelRunning = false;
+    AfterTunnel m_afterTunnel = AfterTunnel::Nothing;
+    // Our profile request is on its way; its answer is for m_requestedServer.
+    bool m_requestPending = false;
+    VpnServer* m_requestedServer = nullptr;
     QMetaObject::Connection m_answerRoute;
 
     static int registerQmlType();

@@ -71,6 +71,20 @@ bool OVPNConnection::isConnecting() {
     return m_process.state() == QProcess::Running;
 }
 
+bool OVPNConnection::takeProfile(const QByteArray& answer, QString* error) {
+    // The running process's end removes the profile file: a new one written now would go too.
+    if (m_process.state() != QProcess::NotRunning) {
+        if (error)
+            *error = QStringLiteral("OpenVPN is already running; stop it before connecting again");
+        return false;
+    }
+    if (m_profileWriter.writeProfile(answer))
+        return true;
+    if (error)
+        *error = m_profileWriter.lastError();
+    return false;
+}
+
 void OVPNConnection::setStatus(Status status) {
     if (status == m_status)
         return;
@@ -89,6 +103,15 @@ QStringList OVPNConnection::commandLine(const QString& profile, const QStringLis
 }
 
 void OVPNConnection::connect() {
+    // A second process would take the profile and the management channel from the first one,
+    // which would then run on out of reach.
+    if (m_process.state() != QProcess::NotRunning) {
+        const QString message =
+            QStringLiteral("OpenVPN is already running; stop it before connecting again");
+        LogsWriter::write(message);
+        Q_EMIT errorOccurred(message);
+        return;
+    }
     setCurrentState(Connection::Connecting);
     m_output.clear();
     m_partialOutput.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connect/Connection.h"
+#include "connect/OVPNProfileWriter.h"
 #include "platform/ManagementEndpoint.h"
 
 #include <QHostAddress>
@@ -29,6 +30,7 @@ public:
     ~OVPNConnection() override;
 
     bool isConnecting() override;
+    bool takeProfile(const QByteArray& answer, QString* error) override;
     Status status() const { return m_status; }
     void setStatus(Status status);
 
@@ -71,6 +73,7 @@ private:
     void send(const QByteArray& command);
 
     ManagementSocket* m_socket;
+    OVPNProfileWriter m_profileWriter{this};
     QProcess m_process;
     Platform::ManagementEndpoint m_endpoint;
     // Commands go out only once the peer has introduced itself as OpenVPN.

@@ -27,11 +27,15 @@ int logCount(const QString& text) {
     return count;
 }
 
-bool openvpnRunning() {
+int openvpnCount() {
     QProcess pgrep;
-    pgrep.start("pgrep", {"-f", "openvpn --config " + AppSettings::configFileName()});
+    pgrep.start("pgrep", {"-c", "-f", "openvpn --config " + AppSettings::configFileName()});
     pgrep.waitForFinished(5000);
-    return pgrep.exitCode() == 0;
+    return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed().toInt();
+}
+
+bool openvpnRunning() {
+    return openvpnCount() > 0;
 }
 
 QString routeTo(const QString& address) {
@@ -174,6 +178,105 @@ private Q_SLOTS:
 
         controller->disconnect();
         QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+    }
+
+    // Another location chosen while openvpn is still making the first tunnel: the first one is
+    // stopped before the second starts, and Disconnect still reaches whatever runs.
+    void switchWhileConnecting() {
+        requireFixture();
+        AppCore::instance()->servContr()->selectServer(server(0)->id());
+        int most = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&most] { most = qMax(most, openvpnCount()); });
+        watch.start(100);
+        controller->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(controller->openvpn()->isConnecting(), 15000);
+        QCOMPARE(controller->state(), ConnectionController::Connecting);
+
+        AppCore::instance()->servContr()->selectServer(server(1)->id());
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        QCOMPARE(states,
+                 (QList<int>{ConnectionController::Connecting, ConnectionController::Connected}));
+        QCOMPARE(controller->connectedServer(), server(1));
+        const auto asked = sim->requests("/api/v2/keys/own/");
+        QCOMPARE(int(asked.size()), 2);
+        QVERIFY(QByteArray::fromStdString(asked[1].body)
+                    .contains(QString("\"server\": %1").arg(server(1)->id()).toUtf8()));
+        QCOMPARE(openvpnCount(), 1);
+
+        controller->disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
+        watch.stop();
+        QCOMPARE(most, 1);
+        // And the next connection works.
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        controller->disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
+    }
+
+    // Disconnect pressed while the old tunnel of a switch is still going down wins over the
+    // switch.
+    void disconnectDuringSwitch() {
+        requireFixture();
+        AppCore::instance()->servContr()->selectServer(server(0)->id());
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        sim->clearRequests();
+        states.clear();
+
+        AppCore::instance()->servContr()->selectServer(server(1)->id());
+        controller->connect();
+        controller->disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+        QCOMPARE(states,
+                 (QList<int>{ConnectionController::Connecting, ConnectionController::Disconnecting,
+                             ConnectionController::Disconnected}));
+        QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
+        QTest::qWait(1500);
+        QCOMPARE(controller->state(), ConnectionController::Disconnected);
+        QVERIFY(sim->requests("/api/v2/keys/own/").empty());
+        QCOMPARE(controller->timeConnected(), 0);
+        QVERIFY(!openvpnRunning());
+    }
+
+    // A second start of the connection object while its openvpn runs is refused; the first
+    // process stays ours and answers.
+    void secondStartKeepsTheFirstProcess() {
+        requireFixture();
+        controller->connect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Connected, 30000);
+        OVPNConnection* openvpn = controller->openvpn();
+        QSignalSpy errors(openvpn, &Connection::errorOccurred);
+        QSignalSpy bytes(openvpn, &Connection::bytesCountChanged);
+
+        openvpn->connect();
+        QCOMPARE(errors.count(), 1);
+        QVERIFY2(errors.first().at(0).toString().contains("already running"),
+                 qPrintable(errors.first().at(0).toString()));
+        QCOMPARE(openvpn->currentState(), Connection::Connected);
+        QCOMPARE(controller->state(), ConnectionController::Connected);
+        // Nor may a new profile replace the one the running process was started with.
+        QFile profile(AppSettings::configFileName());
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        const QByteArray running = profile.readAll();
+        profile.close();
+        QString why;
+        QVERIFY(!openvpn->takeProfile(fixture.answer("tcp"), &why));
+        QVERIFY2(why.contains("already running"), qPrintable(why));
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QCOMPARE(profile.readAll(), running);
+        profile.close();
+        bytes.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(bytes.count() >= 2, 5000); // the management channel is still ours
+        QCOMPARE(openvpnCount(), 1);
+
+        controller->disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->state(), ConnectionController::Disconnected, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!openvpnRunning(), 5000);
     }
 
     void disconnectBeforeTheAnswer() {
