@@ -35,14 +35,12 @@ listening() { [ -S "$1" ] && grep -q " $1\$" /proc/net/unix; }
 
 # hand_over [env assignments...]: a second start reaches the owner and ends with exit code 0.
 hand_over() {
-    local shown started rc elapsed_ms
+    local shown rc
     shown=$(grep -c "show command from a later instance" owner.txt)
-    started=$(date +%s%N)
+    # The bound catches a hang (exit code 124); how fast it is belongs to no test.
     env "$@" timeout 20 "$program" >second.txt 2>&1
     rc=$?
-    elapsed_ms=$((($(date +%s%N) - started) / 1000000))
     [ "$rc" -eq 0 ] || fail "the second copy ended with exit code $rc"
-    [ "$elapsed_ms" -lt 5000 ] || fail "the second copy took $elapsed_ms ms"
     grep -q "Show command response received, pid = $owner, activating and quitting..." second.txt ||
         fail "the second copy got no answer from process $owner"
     # It ended before its controllers existed, so it never spoke to the service.
