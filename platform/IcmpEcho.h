@@ -32,20 +32,23 @@ protected:
     }
 };
 
-// This system's echo engine: one non-blocking ICMP socket shared by every echo in flight.
+// This system's echo engine, shared by every echo in flight.
 class IcmpEchoEngine : public EchoSource {
     Q_OBJECT
 
 public:
     // Which kind of ICMP socket to use where the system offers more than one. Automatic prefers
-    // the unprivileged datagram socket and falls back to a raw one.
+    // the unprivileged datagram socket and falls back to a raw one. Systems with an echo service
+    // of their own use that whatever is asked.
     enum class Socket { Automatic, Datagram, Raw };
 
     explicit IcmpEchoEngine(Socket socket = Socket::Automatic, QObject* parent = nullptr);
     ~IcmpEchoEngine() override;
 
-    // False when no kind of socket could be opened; every echo then ends with -1 at once.
+    // False when no echo can be sent at all; every echo then ends with -1 at once, and problem()
+    // says why.
     bool isAvailable() const;
+    QString problem() const;
 
     void sendEcho(const QHostAddress& address, int timeoutMs, QObject* receiver,
                   Done done) override;

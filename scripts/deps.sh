@@ -15,6 +15,7 @@ PACKAGES=(
   openvpn iproute2 nftables iputils-ping procps psmisc python3
   xvfb xauth x11-utils imagemagick xdotool util-linux trayer
   fonts-lato fonts-font-awesome fonts-roboto
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -1,7 +1,7 @@
+#include "platform/common/SchtasksRunner.h"
+#include "platform/common/TaskDefinition.h"
 #include "platform/linux/XdgAutostart.h"
 #include "settings/AppSettings.h"
-#include "settings/SchtasksRunner.h"
-#include "settings/TaskDefinition.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,6 +12,9 @@
 #include <QThreadPool>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+using Platform::SchtasksRunner;
+namespace TaskDefinition = Platform::TaskDefinition;
 
 namespace {
 const QString taskName = "Tarn VPN";

@@ -35,6 +35,7 @@ bool isUsable(int socket, const QString& interface) {
 }
 } // namespace
 
+// Online means a default route, IPv4 or IPv6, through an interface that is up.
 bool hasInternetRoute() {
     QStringList interfaces = ipv4DefaultRouteInterfaces(readProcFile("/proc/net/route"));
     for (const QString& name : ipv6DefaultRouteInterfaces(readProcFile("/proc/net/ipv6_route"))) {

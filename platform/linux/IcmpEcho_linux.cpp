@@ -1,8 +1,7 @@
 #include "platform/IcmpEcho.h"
 
-#include "settings/LogsWriter.h"
-
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSocketNotifier>
@@ -74,6 +73,7 @@ struct IcmpEchoEngine::Private {
     enum class Sent { Yes, Later, Never };
 
     int fd = -1;
+    QString problem;
     bool raw = false;
     quint16 identifier = 0;
     quint16 nextSequence = 0;
@@ -276,9 +276,8 @@ IcmpEchoEngine::IcmpEchoEngine(Socket socket, QObject* parent)
 
     const QString failure = d->open(socket);
     if (d->fd < 0) {
-        LogsWriter::write(
-            QStringLiteral("Server latency cannot be measured: no ICMP socket is permitted (%1)")
-                .arg(failure));
+        d->problem = QStringLiteral("no ICMP socket is permitted (%1)").arg(failure);
+        qWarning().noquote() << "Server latency cannot be measured:" << d->problem;
         return;
     }
     d->reader = new QSocketNotifier(d->fd, QSocketNotifier::Read, this);
@@ -300,6 +299,10 @@ IcmpEchoEngine::~IcmpEchoEngine() {
 
 bool IcmpEchoEngine::isAvailable() const {
     return d->fd >= 0;
+}
+
+QString IcmpEchoEngine::problem() const {
+    return d->problem;
 }
 
 void IcmpEchoEngine::sendEcho(const QHostAddress& address, int timeoutMs, QObject* receiver,

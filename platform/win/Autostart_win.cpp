@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 
-#include "settings/SchtasksRunner.h"
+#include "platform/common/SchtasksRunner.h"
 
 #include <QCoreApplication>
 
@@ -8,6 +8,7 @@
 
 namespace Platform {
 std::unique_ptr<Autostart> createAutostart() {
+    // The task runs for the user who enabled it: the logon name, at most 256 characters.
     wchar_t buffer[257] = {};
     DWORD size = 257;
     const QString userName =

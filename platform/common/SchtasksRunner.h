@@ -4,11 +4,11 @@
 
 #include <QString>
 
-class QProcess;
-
+namespace Platform {
 // A logon task of the Windows Task Scheduler, driven through the schtasks tool. The task
-// definition file is written next to the executable for the time the tool needs it.
-class SchtasksRunner : public Platform::Autostart {
+// definition file is written next to the executable for the time the tool needs it. Nothing here
+// needs Windows itself, so the whole exchange with the tool can be tried against a stand-in.
+class SchtasksRunner : public Autostart {
 public:
     static constexpr int toolTimeoutMs = 30000;
 
@@ -27,3 +27,4 @@ private:
     QString m_executablePath;
     int m_timeoutMs;
 };
+} // namespace Platform

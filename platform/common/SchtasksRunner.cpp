@@ -1,6 +1,6 @@
-#include "settings/SchtasksRunner.h"
+#include "platform/common/SchtasksRunner.h"
 
-#include "settings/TaskDefinition.h"
+#include "platform/common/TaskDefinition.h"
 
 #include <QDebug>
 #include <QDir>
@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTextStream>
 
+namespace Platform {
 namespace {
 // An unfinished tool is killed here rather than by the process object's destructor, which
 // would warn about it.
@@ -93,3 +94,4 @@ bool SchtasksRunner::remove() {
     // it still is.
     return exitCode != 0 && query();
 }
+} // namespace Platform

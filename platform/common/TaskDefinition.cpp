@@ -1,6 +1,6 @@
-#include "settings/TaskDefinition.h"
+#include "platform/common/TaskDefinition.h"
 
-namespace TaskDefinition {
+namespace Platform::TaskDefinition {
 namespace {
 const char* const taskTemplate =
     R"(<?xml version="1.0" encoding="UTF-16"?>)"
@@ -94,4 +94,4 @@ QString build(const QString& userName, const QString& executablePath) {
     }
     return result;
 }
-} // namespace TaskDefinition
+} // namespace Platform::TaskDefinition

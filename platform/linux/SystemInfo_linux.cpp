@@ -1,0 +1,7 @@
+#include "platform/SystemInfo.h"
+
+namespace Platform {
+QString deviceOsName() {
+    return QStringLiteral("linux");
+}
+} // namespace Platform
