@@ -2,6 +2,7 @@
 
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFile.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QDebug>
@@ -10,12 +11,6 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QtConcurrent>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 // The mechanism is set up on the calling thread, so that only the operation itself runs on a
@@ -59,26 +54,7 @@ QString AppSettings::storedKey(const QSettings& settings, const QString& name) {
 }
 
 void AppSettings::protectStore(bool create) {
-#ifdef Q_OS_UNIX
-    const QString path = QSettings().fileName();
-    if (!QFileInfo(path).isAbsolute())
-        return;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info;
-    if (::stat(name.constData(), &info) == 0) {
-        if ((info.st_mode & 077) != 0)
-            ::chmod(name.constData(), info.st_mode & 0700);
-        return;
-    }
-    if (!create || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return;
-    // O_EXCL: a file that appeared meanwhile is left to the store.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-#else
-    Q_UNUSED(create)
-#endif
+    Platform::keepFilePrivate(QSettings().fileName(), create);
 }
 
 QString AppSettings::configText(const QVariant& value) {

@@ -1,9 +1,12 @@
 #include "platform/PrivateFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -38,5 +41,22 @@ bool writePrivateFile(const QString& path, const QByteArray& data, QString* prob
         return false;
     }
     return true;
+}
+void keepFilePrivate(const QString& path, bool create) {
+    if (!QFileInfo(path).isAbsolute())
+        return;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0) {
+        if ((info.st_mode & 077) != 0)
+            ::chmod(name.constData(), info.st_mode & 0700);
+        return;
+    }
+    if (!create || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    // O_EXCL: a file that appeared meanwhile is left as it is.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 } // namespace Platform

@@ -14,4 +14,7 @@ bool writePrivateFile(const QString& path, const QByteArray& data, QString* prob
     }
     return true;
 }
+void keepFilePrivate(const QString&, bool) {
+    // The settings live in the user's registry hive, which is the user's own.
+}
 } // namespace Platform

@@ -21,9 +21,4 @@ const RuntimeFolder& runtimeFolder() {
     }();
     return folder;
 }
-
-QString runtimeFile(const QString& name) {
-    const QString& folder = runtimeFolder().path;
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
-}
 } // namespace Platform
