@@ -1,30 +1,19 @@
 #include "app/SingleInstance.h"
 
+#include "app/InstanceProtocol.h"
 #include "platform/InstanceNames.h"
 #include "settings/LogsWriter.h"
+#include "settings/QmlSingleton.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cstring>
 
 namespace {
 Q_LOGGING_CATEGORY(lcInstance, "tarn.instance")
-
-const char showCommand[] = "CMD:SHOW;";
-
-// The command word of one chunk: from position 4 up to the first ";", or to the end.
-QByteArray commandWord(const QByteArray& chunk) {
-    if (!chunk.startsWith("CMD"))
-        return QByteArray();
-    const int end = chunk.indexOf(';');
-    if (end < 0)
-        return chunk.mid(4);
-    return end > 4 ? chunk.mid(4, end - 4) : QByteArray();
-}
 } // namespace
 
 SingleInstance* SingleInstance::instance() {
@@ -33,11 +22,7 @@ SingleInstance* SingleInstance::instance() {
 }
 
 int SingleInstance::registerQmlType() {
-    return qmlRegisterSingletonType<SingleInstance>(
-        "com.Brindle.lib", 1, 0, "SingleInstance", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
-            return instance();
-        });
+    return registerQmlSingleton<SingleInstance>("SingleInstance");
 }
 
 SingleInstance::SingleInstance()
@@ -125,7 +110,7 @@ void SingleInstance::connected() {
     ownerReached = true;
     LogsWriter::write(QStringLiteral(
         "Socket connected, this is not the first application instance, sending show command..."));
-    socket.write(showCommand, qstrlen(showCommand));
+    socket.write(InstanceProtocol::showCommand, qstrlen(InstanceProtocol::showCommand));
     socket.flush();
     socket.waitForReadyRead(replyTimeoutMs);
     socketReading();
@@ -168,7 +153,7 @@ void SingleInstance::readClients() {
     if (!client || !clients.contains(client))
         return;
     const QByteArray chunk = client->readAll();
-    if (commandWord(chunk) != "SHOW")
+    if (InstanceProtocol::commandWord(chunk) != "SHOW")
         return;
 
     // One request, one reply: a client that goes on sending is not read again.
@@ -176,7 +161,7 @@ void SingleInstance::readClients() {
     qCDebug(lcInstance) << "show command from a later instance";
     Q_EMIT activateWindow();
     if (client)
-        client->write("RES:" + QByteArray::number(QCoreApplication::applicationPid()) + ';');
+        client->write(InstanceProtocol::reply(QCoreApplication::applicationPid()));
 }
 
 void SingleInstance::removeClients() {
@@ -196,14 +181,11 @@ void SingleInstance::socketReading() {
         LogsWriter::write(QStringLiteral("Socket is not connected %1").arg(int(socket.state())));
         return;
     }
-    const QByteArray bytes = socket.readAll();
-    replyBuffer +=
-        QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size()))));
-
-    static const QRegularExpression reply(QStringLiteral("RES:(\\d+);"));
-    if (!reply.match(replyBuffer).hasMatch())
+    replyBuffer += InstanceProtocol::replyText(socket.readAll());
+    const InstanceProtocol::Reply reply = InstanceProtocol::parseReply(replyBuffer);
+    if (!reply.complete)
         return;
-    const uint pid = replyBuffer.mid(4, replyBuffer.size() - 5).toUInt();
+    const uint pid = reply.pid;
     if (pid != 0)
         Platform::bringWindowForward(pid, QStringLiteral("Tarn VPN"));
     LogsWriter::write(

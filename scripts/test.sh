@@ -14,6 +14,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON -D
 cmake --build build-asan
 (cd build-asan && ctest --output-on-failure -j2)
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+bash scripts/fuzz.sh
 
 cmake -S . -B build -G Ninja -DTARN_DEV_OVERRIDES=ON >/dev/null
 cmake --build build

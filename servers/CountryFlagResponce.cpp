@@ -56,16 +56,36 @@ QSize fitInto(const QSize& size, int side) {
     return QSize(qMax(1, fitted.width()), qMax(1, fitted.height()));
 }
 
-QImage decodeFlag(const QByteArray& data) {
+bool withinImageCap(const QSize& size) {
+    return size.isValid() && size.width() <= CountryFlagResponce::maxImageSide &&
+           size.height() <= CountryFlagResponce::maxImageSide;
+}
+
+// The logical screen from a GIF's header (bytes 6 to 9, little-endian).
+QSize gifScreen(const QByteArray& data) {
+    if (data.size() < 10)
+        return QSize();
+    const auto at = [&data](int i) { return int(uchar(data.at(i))); };
+    return QSize(at(6) | (at(7) << 8), at(8) | (at(9) << 8));
+}
+} // namespace
+
+QImage CountryFlagResponce::decodeFlag(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // Flags are web images; the readers of the other formats Qt knows trust the sizes in their
+    // headers (an ICO entry's length is allocated as it stands).
+    static const QList<QByteArray> formats{"png", "jpeg", "gif", "svg"};
+    if (!formats.contains(reader.format()))
+        return {};
     // The size from the header alone; nothing is decoded yet.
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > CountryFlagResponce::maxImageSide ||
-        size.height() > CountryFlagResponce::maxImageSide)
+    // Qt's GIF reader states the first frame's size, yet decodes onto the logical screen, which
+    // can be far larger.
+    if (!withinImageCap(size) || (reader.format() == "gif" && !withinImageCap(gifScreen(data))))
         return {};
     const QSize target = fitInto(size, CountryFlagResponce::maxFlagSide);
     if (target != size)
@@ -74,9 +94,13 @@ QImage decodeFlag(const QByteArray& data) {
     // A failed read may leave a half-filled image behind; it must not be shown.
     if (!reader.read(&image))
         return {};
+    // Likewise a reader may decode to another size than it stated.
+    if (image.width() > CountryFlagResponce::maxFlagSide ||
+        image.height() > CountryFlagResponce::maxFlagSide)
+        image = image.scaled(fitInto(image.size(), CountryFlagResponce::maxFlagSide),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
-} // namespace
 
 // One download of one id on the GUI thread, where the network requests live. It ends by
 // handing the result to whichever responses are still waiting, then deletes itself.
@@ -94,7 +118,7 @@ public:
 
 private:
     void readData() {
-        const QImage image = decodeFlag(m_request.data());
+        const QImage image = CountryFlagResponce::decodeFlag(m_request.data());
         if (image.isNull())
             qCDebug(lcFlags) << "flag is not a usable image:" << m_id;
         finish(image, true);

@@ -45,6 +45,10 @@ public:
     static qint64 cachedBytes();
     static int cachedCount();
 
+    // A downloaded body as a flag: empty unless it is an image no larger than maxImageSide,
+    // decoded to fit inside maxFlagSide.
+    static QImage decodeFlag(const QByteArray& data);
+
 private:
     friend class FlagDownload;
 

@@ -2,60 +2,33 @@
 // openvpn reads without a script, a plugin, a key generator, a management port or a file of the
 // profile's choosing; what it refuses as an attack, openvpn really takes when fed the profile.
 // openvpn runs only inside a network namespace that this process makes for itself at start.
+#include "OpenvpnRun.h"
 #include "OvpnFixture.h"
 #include "connect/OVPNConnection.h"
 #include "connect/OVPNProfileWriter.h"
 #include "connect/ProfileFilter.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-const char* const openvpnProgram = "/usr/sbin/openvpn";
+using OpenvpnRun::Run;
+using OpenvpnRun::scriptsAllowed;
+using OpenvpnRun::scriptsForbidden;
 
 // Why this process has no network namespace of its own; empty when it has one.
 QString isolationProblem = "not tried";
-
-// Before any thread exists, so the whole process and every openvpn it starts are inside. Only
-// loopback is there, and it is brought up for the proxy stand-ins.
-void isolateNetwork() {
-    if (geteuid() != 0) {
-        isolationProblem = "not root, so no network namespace for openvpn";
-        return;
-    }
-    if (unshare(CLONE_NEWNET) != 0) {
-        isolationProblem = QString("unshare(CLONE_NEWNET) failed: %1").arg(strerror(errno));
-        return;
-    }
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    const bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &request) == 0 &&
-                    (request.ifr_flags |= IFF_UP, ioctl(fd, SIOCSIFFLAGS, &request) == 0);
-    if (fd >= 0)
-        close(fd);
-    isolationProblem = up ? QString() : QString("cannot bring up lo: %1").arg(strerror(errno));
-}
 
 template <size_t N> QByteArray raw(const char (&text)[N]) {
     return QByteArray(text, int(N - 1));
@@ -446,76 +419,6 @@ const std::vector<Case>& cases() {
     return table;
 }
 
-// What openvpn printed, with its settings dump (the http_proxy section's keys prefixed).
-struct Run {
-    QString output;
-    QMultiHash<QString, QString> dump;
-    bool dumped = false;
-};
-
-const char* const scriptsAllowed =
-    "NOTE: the current --script-security setting may allow this configuration to call "
-    "user-defined scripts";
-const char* const scriptsForbidden =
-    "NOTE: starting with OpenVPN 2.1, '--script-security 2' or higher is required";
-
-// openvpn runs until it has read the profile and gone on to the network (where nothing answers)
-// or given up; the bound only ends a run that shows neither.
-Run runOpenvpn(const QString& dir, const QByteArray& profile, const QStringList& ours) {
-    QFile file(dir + "/profile.ovpn");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Run{"cannot write the profile", {}, false};
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(profile);
-    file.close();
-
-    QProcess openvpn;
-    openvpn.setWorkingDirectory(dir);
-    openvpn.setProcessChannelMode(QProcess::MergedChannels);
-    openvpn.start(openvpnProgram, QStringList{"--config", file.fileName()} + ours +
-                                      QStringList{"--verb", "4", "--mute", "0"});
-    openvpn.closeWriteChannel();
-    QByteArray output;
-    QElapsedTimer timer;
-    timer.start();
-    static const QRegularExpression done(
-        "link remote:|SIGUSR1\\[|SIGTERM\\[|Exiting due to|Options error");
-    while (openvpn.state() != QProcess::NotRunning && timer.elapsed() < 10000 &&
-           !done.match(QString::fromUtf8(output)).hasMatch()) {
-        QTest::qWait(20);
-        output += openvpn.readAll();
-    }
-    openvpn.kill();
-    openvpn.waitForFinished(5000);
-    output += openvpn.readAll();
-
-    Run run;
-    static const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (us=\\d+ )?");
-    bool inDump = false;
-    QString section;
-    for (QString line : QString::fromUtf8(output).split('\n')) {
-        line.remove(stamp);
-        run.output += line + '\n';
-        if (line.startsWith("Current Parameter Settings:")) {
-            inDump = true;
-        } else if (inDump && line.startsWith("OpenVPN 2.")) {
-            inDump = false;
-            run.dumped = true;
-        } else if (inDump && line.startsWith("BEGIN http_proxy")) {
-            section = "http_proxy.";
-        } else if (inDump && line.startsWith("END http_proxy")) {
-            section.clear();
-        } else if (inDump && line.startsWith("  ") && line.contains(" = ")) {
-            const int equals = line.indexOf(" = ");
-            QString value = line.mid(equals + 3).trimmed();
-            if (value.size() >= 2 && value.startsWith('\'') && value.endsWith('\''))
-                value = value.mid(1, value.size() - 2);
-            run.dump.insert(section + line.left(equals).trimmed(), value);
-        }
-    }
-    return run;
-}
-
 // Takes what a proxy client sends; asks a SOCKS client for its user name and password.
 class ProxyStandIn {
 public:
@@ -606,7 +509,7 @@ class TestProfileFilter : public QObject {
     void requireOpenvpn() {
         if (!isolationProblem.isEmpty())
             QSKIP(qPrintable(isolationProblem));
-        if (!QFileInfo(openvpnProgram).isExecutable())
+        if (!QFileInfo(OpenvpnRun::program).isExecutable())
             QSKIP("openvpn 2.6 is not installed in /usr/sbin");
         if (pki.isEmpty())
             QSKIP("the test server's fixture cannot make its keys here");
@@ -614,48 +517,10 @@ class TestProfileFilter : public QObject {
 
     // Everything openvpn took from an accepted profile is harmless.
     static void verifyHarmless(const Run& run, const Run& probe) {
-        const QString why = run.output.left(6000);
-        QVERIFY2(run.dumped, qPrintable(why));
-        QVERIFY2(!run.output.contains("Unrecognized option"), qPrintable(why));
-        QVERIFY2(!run.output.contains("PKCS#11: Adding") && !run.output.contains("PLUGIN_INIT"),
-                 qPrintable(why));
-        const QStringList fileKeys{"ca_file",
-                                   "ca_path",
-                                   "cert_file",
-                                   "priv_key_file",
-                                   "extra_certs_file",
-                                   "tls_auth_file",
-                                   "tls_crypt_file",
-                                   "tls_crypt_v2_file",
-                                   "dh_file",
-                                   "pkcs12_file",
-                                   "crl_file",
-                                   "key_pass_file",
-                                   "shared_secret_file",
-                                   "packet_id_file",
-                                   "dev_node"};
-        for (auto it = run.dump.constBegin(); it != run.dump.constEnd(); ++it) {
-            const QString entry = it.key() + " = " + it.value();
-            QVERIFY2(!it.key().startsWith("http_proxy."), qPrintable(entry));
-            if (it.key().endsWith("_script") || it.key() == "ipchange" ||
-                it.key() == "tls_verify" || it.key() == "management_addr" ||
-                it.key() == "socks_proxy_server" || it.key() == "genkey_filename")
-                QVERIFY2(it.value() == "[UNDEF]", qPrintable(entry));
-            if (fileKeys.contains(it.key()))
-                QVERIFY2(it.value() == "[UNDEF]" || it.value() == "[INLINE]", qPrintable(entry));
-            if (it.key() == "auth_user_pass_file")
-                QVERIFY2(it.value() == "[UNDEF]" || it.value() == "[INLINE]" ||
-                             it.value() == "stdin",
-                         qPrintable(entry));
-            if (it.key() == "genkey" || it.key() == "log" || it.key() == "daemon" ||
-                it.key() == "push_peer_info")
-                QVERIFY2(it.value() == "DISABLED", qPrintable(entry));
-            // Any other path would be a file of the profile's choosing.
-            if (it.key() != "config" && !(it.key() == "tmp_dir" && it.value() == "/tmp"))
-                QVERIFY2(!it.value().startsWith('/'), qPrintable(entry));
-        }
-        QVERIFY2(probe.output.contains(scriptsForbidden), qPrintable(probe.output.left(6000)));
-        QVERIFY2(!probe.output.contains(scriptsAllowed), qPrintable(probe.output.left(6000)));
+        const QString why = run.output.left(6000) + "\n" + probe.output.left(6000);
+        QVERIFY2(run.dumped && probe.dumped, qPrintable(why));
+        const QStringList harm = OpenvpnRun::harmTaken(run, probe);
+        QVERIFY2(harm.isEmpty(), qPrintable(harm.join("\n") + "\n" + why));
     }
 
 private Q_SLOTS:
@@ -733,8 +598,8 @@ private Q_SLOTS:
         const ProfileFilter::Verdict verdict = ProfileFilter::check(profile);
         QCOMPARE(verdict.accepted, c.line == 0);
 
-        const Run run = runOpenvpn(dir, profile, {});
-        const Run probe = runOpenvpn(
+        const Run run = OpenvpnRun::run(dir, profile, {});
+        const Run probe = OpenvpnRun::run(
             dir, profile, {"--up", "/bin/true", "--auth-user-pass", dir + "/probe-credentials"});
         if (!c.evidence.empty() &&
             (c.evidence.front().proof == Proof::Proxy || c.evidence.back().proof == Proof::Proxy))
@@ -816,11 +681,11 @@ private Q_SLOTS:
         const QString dir = QDir(temp.path()).canonicalPath();
         const QByteArray hostile =
             headOptions + pki + "script-security 2\nup /bin/true\nmanagement 0.0.0.0 4241\n";
-        const Run plain = runOpenvpn(dir, hostile, {});
+        const Run plain = OpenvpnRun::run(dir, hostile, {});
         QVERIFY2(plain.output.contains(scriptsAllowed), qPrintable(plain.output));
         QCOMPARE(plain.dump.value("management_addr"), QString("0.0.0.0"));
 
-        const Run ours = runOpenvpn(
+        const Run ours = OpenvpnRun::run(
             dir, hostile, {"--script-security", "1", "--management", "127.0.0.1", "4242"});
         QVERIFY2(ours.output.contains(scriptsForbidden), qPrintable(ours.output));
         QVERIFY(!ours.output.contains(scriptsAllowed));
@@ -829,15 +694,15 @@ private Q_SLOTS:
 
         QVERIFY(writeFile(dir + "/theirs.log", "precious\n"));
         const Run logged =
-            runOpenvpn(dir, headOptions + dummyPki + "log " + dir.toUtf8() + "/theirs.log\n",
-                       {"--log", dir + "/ours.log"});
+            OpenvpnRun::run(dir, headOptions + dummyPki + "log " + dir.toUtf8() + "/theirs.log\n",
+                            {"--log", dir + "/ours.log"});
         QVERIFY2(!QFile::exists(dir + "/ours.log"), qPrintable(logged.output));
         QVERIFY(readFile(dir + "/theirs.log").contains("Current Parameter Settings"));
     }
 };
 
 int main(int argc, char** argv) {
-    isolateNetwork();
+    isolationProblem = OpenvpnRun::isolateNetwork();
     QCoreApplication app(argc, argv);
     TestProfileFilter test;
     QTEST_SET_MAIN_SOURCE_PATH
