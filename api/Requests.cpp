@@ -1,10 +1,10 @@
 #include "api/Requests.h"
 
 #include "api/ApiConfig.h"
+#include "api/Replies.h"
 #include "settings/Secrets.h"
 
 #include <QAuthenticator>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMetaEnum>
@@ -140,19 +140,14 @@ void Request::gettedRequest() {
 }
 
 void Request::readErrorBody() {
-    const QJsonObject body = QJsonDocument::fromJson(m_data).object();
-    if (body.contains("code"))
-        m_errorCode = body.value("code").toInt();
-    if (body.contains("detail"))
-        m_errorString = body.value("detail").toString();
-    if (body.contains("errors")) {
-        const QJsonObject first = body.value("errors").toArray().at(0).toObject();
-        const QJsonObject source =
-            first.contains("state")
-                ? first.value("state").toObject().value("key").toArray().at(0).toObject()
-                : first;
-        m_errorString = source.value("message").toString();
-        m_errorReason = source.value("reason").toString();
+    const Replies::ErrorReply error = Replies::ErrorReply::fromJson(Replies::bodyOf(m_data));
+    if (error.code)
+        m_errorCode = *error.code;
+    if (error.detail)
+        m_errorString = *error.detail;
+    if (error.hasErrors) {
+        m_errorString = error.message;
+        m_errorReason = error.reason;
     }
 }
 

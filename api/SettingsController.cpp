@@ -1,5 +1,6 @@
 #include "api/SettingsController.h"
 
+#include "api/Replies.h"
 #include "app/AppCore.h"
 #include "app/SystemTray.h"
 #include "connect/ConnectionController.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -31,7 +31,7 @@ std::function<bool()>& connectivityProbe() {
 }
 
 QJsonObject dataOf(const Requests::Request& request) {
-    return QJsonDocument::fromJson(request.data()).object().value("data").toObject();
+    return Replies::dataOf(request.data());
 }
 } // namespace
 
@@ -202,12 +202,12 @@ void SettingsController::auth(const QString& code) {
 }
 
 void SettingsController::onObtainKeyReceived() {
-    const QJsonObject data = dataOf(m_obtainKeyRequest);
-    if (data.isEmpty())
+    const auto tokens = Replies::TokenReply::fromJson(dataOf(m_obtainKeyRequest));
+    if (!tokens)
         return;
     m_tokenInfo.kind = TokenInfo::AccessCode;
-    m_tokenInfo.access = data.value("access").toString();
-    m_tokenInfo.refresh = data.value("refresh").toString();
+    m_tokenInfo.access = tokens->access;
+    m_tokenInfo.refresh = tokens->refresh;
     LogsWriter::write("Access and refresh token received through obtain key request");
     Q_EMIT m_tokenInfo.infoChanged();
 
@@ -220,14 +220,12 @@ void SettingsController::onObtainKeyReceived() {
 }
 
 void SettingsController::onCodeInfoResponceReceived() {
-    const QJsonObject data = dataOf(m_keyInfoRequest);
-    if (!data.isEmpty() && m_keyInfoRequest.httpCode() == 200 &&
-        data.value("is_active").toBool(false)) {
-        m_currentCode->setCode(data.value("key").toString());
-        m_currentCode->setId(data.value("id").toInt());
-        m_currentCode->setCanActivate(data.value("can_activate").toBool());
-        m_currentCode->setValidTill(
-            QDateTime::fromString(data.value("active_till").toString(), Qt::ISODateWithMs));
+    const auto code = Replies::CodeReply::fromJson(dataOf(m_keyInfoRequest));
+    if (code && m_keyInfoRequest.httpCode() == 200) {
+        m_currentCode->setCode(code->key);
+        m_currentCode->setId(code->id);
+        m_currentCode->setCanActivate(code->canActivate);
+        m_currentCode->setValidTill(code->activeTill);
         m_currentCode->setIsActive(true);
         endLogon();
         setIsAuth(true);
@@ -259,13 +257,13 @@ void SettingsController::onCodeInfoRequestErrorOccured() {
 }
 
 void SettingsController::onObtainTokenReceived() {
-    const QJsonObject data = dataOf(m_obtainTokenRequest);
-    if (data.isEmpty())
+    const auto tokens = Replies::TokenReply::fromJson(dataOf(m_obtainTokenRequest));
+    if (!tokens)
         return;
     const bool first = m_tokenInfo.kind == TokenInfo::None;
     m_tokenInfo.kind = TokenInfo::Device;
-    m_tokenInfo.access = data.value("access").toString();
-    m_tokenInfo.refresh = data.value("refresh").toString();
+    m_tokenInfo.access = tokens->access;
+    m_tokenInfo.refresh = tokens->refresh;
     if (first)
         Q_EMIT AppCore::instance()->loaded();
     Q_EMIT m_tokenInfo.infoChanged();
@@ -282,11 +280,13 @@ void SettingsController::refreshToken() {
 }
 
 void SettingsController::onRefreshTokenReceived() {
-    const QJsonObject body = QJsonDocument::fromJson(m_refreshTokenRequest.data()).object();
-    if (body.isEmpty())
+    // The only reply without a "data" wrapper.
+    const auto tokens =
+        Replies::TokenReply::fromJson(Replies::bodyOf(m_refreshTokenRequest.data()));
+    if (!tokens)
         return;
-    m_tokenInfo.access = body.value("access").toString();
-    m_tokenInfo.refresh = body.value("refresh").toString();
+    m_tokenInfo.access = tokens->access;
+    m_tokenInfo.refresh = tokens->refresh;
     LogsWriter::write("Access and refresh token received through refresh key request");
 }
 
@@ -324,29 +324,24 @@ void SettingsController::onIpInfoReceived() {
         qCDebug(lcSession) << "ip info reply dropped, status" << m_ipInfoRequest.httpCode();
         return;
     }
-    const QJsonObject data = dataOf(m_ipInfoRequest);
-    const QJsonObject city = data.value("city").toObject();
-    m_ipInfo->setCurrentIP(data.value("ip").toString());
-    m_ipInfo->setCurrentCountry(city.value("country_name").toString());
-    m_ipInfo->setCurrentCity(city.value("city").toString());
-    m_ipInfo->setCurrentCountryIcon(city.value("icon").toString());
+    const Replies::IpReply ip = Replies::IpReply::fromJson(dataOf(m_ipInfoRequest));
+    m_ipInfo->setCurrentIP(ip.ip);
+    m_ipInfo->setCurrentCountry(ip.country);
+    m_ipInfo->setCurrentCity(ip.city);
+    m_ipInfo->setCurrentCountryIcon(ip.countryIcon);
     LogsWriter::write("Ip info received");
 }
 
 void SettingsController::onServerListReceived() {
     qCDebug(lcSession) << m_serverListRequest.data().left(4096);
     ServersController* servers = AppCore::instance()->servContr();
-    const QJsonArray items = dataOf(m_serverListRequest).value("items").toArray();
-    for (const QJsonValue& value : items) {
-        const QJsonObject item = value.toObject();
+    const auto list = Replies::ServerListReply::fromJson(dataOf(m_serverListRequest));
+    for (const Replies::ServerItem& item : list.items) {
         // Every return online brings the whole list again: a record for a location already held
         // would only measure, read its mark and go.
-        if (servers->serverModel()->contains(item.value("id").toInt()))
+        if (servers->serverModel()->contains(item.id))
             continue;
-        auto* server = new VpnServer(
-            item.value("id").toInt(), item.value("ip").toString(), item.value("city").toString(),
-            item.value("icon").toString(), item.value("ways").toArray().toVariantList(),
-            item.value("is_default").toBool(false), item.value("country_code").toString());
+        auto* server = new VpnServer(item);
         if (!servers->serverModel()->addServer(server))
             delete server;
     }
@@ -360,8 +355,7 @@ void SettingsController::onServerTimeReceived() {
         qCDebug(lcSession) << "server time reply dropped, status" << m_serverTimeRequest.httpCode();
         return;
     }
-    const QString now = dataOf(m_serverTimeRequest).value("now").toString();
-    setCurrentTime(QDateTime::fromString(now, Qt::ISODateWithMs));
+    setCurrentTime(Replies::TimeReply::fromJson(dataOf(m_serverTimeRequest)).now);
     LogsWriter::write("Server time received");
 }
 

@@ -4,6 +4,7 @@
 #include "app/AppCore.h"
 #include "servers/ServersController.h"
 #include "servers/VpnServer.h"
+#include "settings/QmlSingleton.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -72,11 +73,7 @@ SystemTray* SystemTray::instance() {
 }
 
 int SystemTray::registerQmlType() {
-    return qmlRegisterSingletonType<SystemTray>(
-        "com.Brindle.lib", 1, 0, "SystemTray", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
-            return instance();
-        });
+    return registerQmlSingleton<SystemTray>("SystemTray");
 }
 
 void SystemTray::setWindowActive(bool active) {

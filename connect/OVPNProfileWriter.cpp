@@ -1,14 +1,12 @@
 #include "connect/OVPNProfileWriter.h"
 
+#include "api/Replies.h"
 #include "connect/OVPNConnection.h"
 #include "connect/ProfileFilter.h"
 #include "platform/PrivateFile.h"
 #include "platform/RuntimeFolder.h"
 #include "settings/AppSettings.h"
 #include "settings/LogsWriter.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 QString OVPNProfileWriter::unsafeDirective(const QByteArray& profile) {
     const ProfileFilter::Verdict verdict = ProfileFilter::check(profile);
@@ -18,15 +16,10 @@ QString OVPNProfileWriter::unsafeDirective(const QByteArray& profile) {
 }
 
 bool OVPNProfileWriter::writeProfile(const QByteArray& answer) {
-    const QJsonObject config = QJsonDocument::fromJson(answer)
-                                   .object()
-                                   .value("data")
-                                   .toObject()
-                                   .value("config")
-                                   .toObject();
-    m_connection->username = config.value("username").toString();
-    m_connection->password = config.value("password").toString();
-    const QByteArray profile = config.value("config_file").toString().toUtf8();
+    const Replies::ProfileReply reply = Replies::ProfileReply::fromJson(Replies::dataOf(answer));
+    m_connection->username = reply.username;
+    m_connection->password = reply.password;
+    const QByteArray& profile = reply.configFile;
 
     const QString refused = unsafeDirective(profile);
     if (!refused.isEmpty()) {

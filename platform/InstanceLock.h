@@ -28,7 +28,7 @@ public:
     QString problem() const;
 
 private:
-    struct State;
-    const std::unique_ptr<State> d;
+    struct Private;
+    const std::unique_ptr<Private> d;
 };
 } // namespace Platform

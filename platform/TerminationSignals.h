@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 namespace Platform {
 // Turns the operating system's polite termination requests into a Qt signal on the GUI thread.
@@ -16,6 +17,6 @@ Q_SIGNALS:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> d;
 };
 } // namespace Platform

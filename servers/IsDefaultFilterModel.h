@@ -1,5 +1,7 @@
 #pragma once
 
+#include "servers/ServerModel.h"
+
 #include <QSortFilterProxyModel>
 
 // The favourites view of the server list.
@@ -7,11 +9,13 @@ class IsDefaultFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
-    static constexpr int favouriteRole = 5;
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override {
-        return sourceModel()->index(sourceRow, 0, sourceParent).data(favouriteRole).toBool();
+        return sourceModel()
+            ->index(sourceRow, 0, sourceParent)
+            .data(ServerModel::IsFavouriteRole)
+            .toBool();
     }
 };

@@ -1,5 +1,6 @@
 #include "servers/VpnServer.h"
 
+#include "api/Replies.h"
 #include "servers/FavouritesStore.h"
 #include "servers/Ping.h"
 #include "servers/PingService.h"
@@ -34,6 +35,10 @@ VpnServer::VpnServer(int id, const QString& ip, const QString& city, const QStri
     }
     connectOwnSignals();
 }
+
+VpnServer::VpnServer(const Replies::ServerItem& item, QObject* parent)
+    : VpnServer(item.id, item.ip, item.city, item.countryIcon, item.ways, item.isDefault,
+                item.countryCode, parent) {}
 
 void VpnServer::connectOwnSignals() {
     connect(this, &VpnServer::isDefaultChanged, this, [this] {

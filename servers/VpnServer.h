@@ -4,6 +4,9 @@
 #include <QVariantList>
 
 class PingService;
+namespace Replies {
+struct ServerItem;
+}
 
 // One server location offered by the service, with its own latency measurement.
 class VpnServer : public QObject {
@@ -22,6 +25,8 @@ public:
     VpnServer(int id, const QString& ip, const QString& city, const QString& countryIcon,
               const QVariantList& ways, bool isDefault, const QString& countryCode,
               QObject* parent = nullptr);
+    // One item of the service's server list.
+    explicit VpnServer(const Replies::ServerItem& item, QObject* parent = nullptr);
 
     QString ip() const { return m_ip; }
     bool isDefault() const { return m_isDefault; }

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateFile.h"
 #include "platform/RuntimeFolder.h"
+#include "settings/QmlSingleton.h"
 
 #include <QDebug>
 #include <QDir>
@@ -37,11 +38,7 @@ AppSettings* AppSettings::instance() {
 }
 
 int AppSettings::registerQmlType() {
-    return qmlRegisterSingletonType<AppSettings>(
-        "com.Brindle.lib", 1, 0, "AppSettings", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
-            return instance();
-        });
+    return registerQmlSingleton<AppSettings>("AppSettings");
 }
 
 QString AppSettings::storedKey(const QSettings& settings, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "api/SettingsController.h"
 #include "app/AppCore.h"
+#include "settings/QmlSingleton.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -36,11 +37,7 @@ LogsWriter* LogsWriter::instance() {
 }
 
 int LogsWriter::registerQmlType() {
-    return qmlRegisterSingletonType<LogsWriter>(
-        "com.Brindle.lib", 1, 0, "LogsWriter", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
-            return instance();
-        });
+    return registerQmlSingleton<LogsWriter>("LogsWriter");
 }
 
 void LogsWriter::write(const QString& message, QStringList& list) {

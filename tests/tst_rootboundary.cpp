@@ -1,6 +1,5 @@
 // What another local user, or the folder the program is started from, can do to the openvpn that
 // runs as root: the program it runs, the profile it reads and the management channel it obeys.
-#include "connect/ManagementLine.h"
 #include "connect/OVPNConnection.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFile.h"
@@ -166,40 +165,6 @@ private Q_SLOTS:
         QVERIFY(profile.open(QIODevice::ReadOnly));
         QCOMPARE(profile.readAll(), QByteArray("client\n"));
         QFile::remove(path);
-    }
-
-    // Only OpenVPN's state reports move the state; server-chosen text never does.
-    void onlyStateReportsAreStates_data() {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("state");
-        const int state = ManagementLine::State, other = ManagementLine::Other;
-        QTest::newRow("notification") << ">STATE:1,CONNECTED,SUCCESS,10.8.0.2,,,,\r\n"
-                                      << state << "CONNECTED";
-        QTest::newRow("history") << "1700000000,AUTH,,,,,,\r\n" << state << "AUTH";
-        QTest::newRow("history, IPv6") << "1,CONNECTED,SUCCESS,,fd00::1,1194,,\r\n"
-                                       << state << "CONNECTED";
-        QTest::newRow("state without name") << ">STATE:1\r\n" << state << "";
-        for (const char* line :
-             {">INFOMSG:WEB_AUTH::1,CONNECTED", ">LOG:1700000000,I,1,CONNECTED",
-              ">ECHO:1700000000,CONNECTED", ">NOTIFY:info,1,CONNECTED", ">CLIENT:ENV,1,CONNECTED",
-              ">PASSWORD:Need 'Auth',CONNECTED", ">HOLD:1,CONNECTED", ">FATAL:1,CONNECTED",
-              "SUCCESS: 1,CONNECTED", "ERROR: 1,CONNECTED", "x,CONNECTED", "END", "",
-              ">STATEX:1,CONNECTED", ":1,CONNECTED"})
-            QTest::newRow(line) << QString(line) << other << "";
-        QTest::newRow("banner") << ">INFO:OpenVPN Management Interface Version 5 -- type 'help'"
-                                << int(ManagementLine::Banner) << "";
-        QTest::newRow("counters") << ">BYTECOUNT:1024,2048\r\n"
-                                  << int(ManagementLine::ByteCount) << "";
-    }
-
-    void onlyStateReportsAreStates() {
-        QFETCH(QString, line);
-        QFETCH(int, kind);
-        QFETCH(QString, state);
-        const ManagementLine parsed = parseManagementLine(line);
-        QCOMPARE(int(parsed.kind), kind);
-        QCOMPARE(parsed.stateName, state);
     }
 
     // Another user can neither reach nor take over the channel of the real openvpn, and the

@@ -176,6 +176,62 @@ private slots:
         QCOMPARE(recorded[0].query, std::string("ways=openvpn"));
     }
 
+    // Each endpoint answers its own method only: the others are refused on an API path and not
+    // found on a flag's.
+    void routing_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        const QString demo = tarn::ServiceSim::demoCode;
+        const auto refused = [](const char* method) {
+            return QString("Method \"%1\" not allowed.").arg(method);
+        };
+        QTest::newRow("ip") << QByteArray("GET") << "/api/v2/service-info/ip/detector/" << 200
+                            << "";
+        QTest::newRow("list") << QByteArray("GET") << "/api/v2/servers/list/" << 200 << "";
+        QTest::newRow("time") << QByteArray("GET") << "/api/v2/service-info/timer/now/" << 200
+                              << "";
+        QTest::newRow("key info") << QByteArray("GET") << "/api/v2/keys/" + demo + "/retrieve/"
+                                  << 200 << "";
+        QTest::newRow("unknown key")
+            << QByteArray("GET") << "/api/v2/keys/1/retrieve/" << 404 << "Not found.";
+        QTest::newRow("flag") << QByteArray("GET") << "/static/flags/nl.png" << 200 << "";
+        QTest::newRow("POST to ip")
+            << QByteArray("POST") << "/api/v2/service-info/ip/detector/" << 405 << refused("POST");
+        QTest::newRow("DELETE of list")
+            << QByteArray("DELETE") << "/api/v2/servers/list/" << 405 << refused("DELETE");
+        QTest::newRow("POST to key info")
+            << QByteArray("POST") << "/api/v2/keys/own/retrieve/" << 405 << refused("POST");
+        QTest::newRow("GET of device tokens")
+            << QByteArray("GET") << "/api/v2/token/obtain/device/" << 405 << refused("GET");
+        QTest::newRow("GET of login")
+            << QByteArray("GET") << "/api/v2/token/obtain/key/" << 405 << refused("GET");
+        QTest::newRow("DELETE of refresh")
+            << QByteArray("DELETE") << "/api/v2/token/refresh/" << 405 << refused("DELETE");
+        QTest::newRow("GET of a profile")
+            << QByteArray("GET") << "/api/v2/keys/own/" + demo + "/connect/openvpn/" << 405
+            << refused("GET");
+        QTest::newRow("POST of a flag")
+            << QByteArray("POST") << "/static/flags/nl.png" << 404 << "Not found.";
+        QTest::newRow("flag in capitals")
+            << QByteArray("GET") << "/static/flags/NL.png" << 404 << "Not found.";
+        QTest::newRow("no trailing slash")
+            << QByteArray("GET") << "/api/v2/servers/list" << 404 << "Not found.";
+        QTest::newRow("key with a slash")
+            << QByteArray("GET") << "/api/v2/keys/a/b/retrieve/" << 404 << "Not found.";
+        QTest::newRow("elsewhere")
+            << QByteArray("GET") << "/api/v3/servers/list/" << 404 << "Not found.";
+    }
+    void routing() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, detail);
+        const Reply r = call(method, path);
+        QTEST(r.status, "status");
+        QCOMPARE(r.json().value("detail").toString(), detail);
+    }
+
     void loginOutcomes_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("status");

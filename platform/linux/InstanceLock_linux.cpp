@@ -8,14 +8,14 @@
 #include <unistd.h>
 
 namespace Platform {
-struct InstanceLock::State {
+struct InstanceLock::Private {
     QString path;
     QString problem;
     int fd = -1;
 };
 
 InstanceLock::InstanceLock(const InstanceNames& names)
-    : d(new State{names.lockFile, names.problem}) {}
+    : d(new Private{names.lockFile, names.problem}) {}
 
 InstanceLock::~InstanceLock() {
     release();

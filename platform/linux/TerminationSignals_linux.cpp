@@ -25,7 +25,7 @@ struct TerminationSignals::Private {
 
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
-    , d(new Private) {
+    , d(std::make_unique<Private>()) {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     ::fcntl(signalPipe[0], F_SETFL, O_NONBLOCK);
@@ -51,6 +51,5 @@ TerminationSignals::~TerminationSignals() {
         ::sigaction(SIGTERM, &d->oldTerm, nullptr);
         ::sigaction(SIGINT, &d->oldInt, nullptr);
     }
-    delete d;
 }
 } // namespace Platform

@@ -41,8 +41,8 @@ private:
 
 // The owner holds an 8-byte segment named after the instance key; a semaphore orders every test,
 // creation and release of it between processes.
-struct InstanceLock::State {
-    explicit State(const QString& key)
+struct InstanceLock::Private {
+    explicit Private(const QString& key)
         : memLockKey(lockKeyFor(key))
         , sharedmemKey(key)
         , sharedMem(key)
@@ -56,7 +56,7 @@ struct InstanceLock::State {
 };
 
 InstanceLock::InstanceLock(const InstanceNames& names)
-    : d(new State(names.key)) {
+    : d(new Private(names.key)) {
     // Attaching and letting go removes a segment that a crashed owner left behind.
     SemaphoreHold hold(d->memLock);
     QSharedMemory leftover(d->sharedmemKey);

@@ -81,7 +81,7 @@ struct TerminationSignals::Private {
 
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
-    , d(new Private) {
+    , d(std::make_unique<Private>()) {
     // A hidden top-level window of our own hears the session end and close requests whether or
     // not the program shows a window; message-only windows would not be told.
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -118,6 +118,5 @@ TerminationSignals::~TerminationSignals() {
     }
     if (d->consoleHandler)
         SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-    delete d;
 }
 } // namespace Platform

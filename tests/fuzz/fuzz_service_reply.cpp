@@ -2,13 +2,13 @@
 // reader, since every endpoint's body is JSON with its own members:
 //   - the log's redaction of a body (what every error body and debug line goes through);
 //   - the connect answer, through OVPNProfileWriter::writeProfile: JSON, profile filter, file;
-//   - the records the server list, IP and access-code replies fill (VpnServer in a ServerModel,
-//     IpInfo, CodeInfo), given the members the way SettingsController's handlers take them.
-// The handlers themselves and Requests' error-body reading are private to their classes, so the
-// mapping from the body to the setters is taken here as those handlers do it.
+//   - the records every reply is read into (api/Replies.h, what SettingsController's handlers and
+//     Requests' error reading use), and those the server list, IP and access-code replies fill
+//     from them (VpnServer in a ServerModel, IpInfo, CodeInfo).
 #include "FuzzSupport.h"
 #include "api/CodeInfo.h"
 #include "api/IpInfo.h"
+#include "api/Replies.h"
 #include "connect/OVPNConnection.h"
 #include "connect/OVPNProfileWriter.h"
 #include "connect/ProfileFilter.h"
@@ -113,13 +113,12 @@ void checkProfileAnswer(const QByteArray& body) {
     connection.configFile.clear();
     const bool written = writer.writeProfile(body);
 
-    const QJsonObject config =
-        QJsonDocument::fromJson(body).object().value("data").toObject().value("config").toObject();
-    const QByteArray profile = config.value("config_file").toString().toUtf8();
+    const Replies::ProfileReply reply = Replies::ProfileReply::fromJson(Replies::dataOf(body));
+    const QByteArray& profile = reply.configFile;
     const ProfileFilter::Verdict verdict = ProfileFilter::check(profile);
     const QString what = writer.lastError() + " / " + verdict.reason;
-    FUZZ_CHECK(connection.username == config.value("username").toString(), what);
-    FUZZ_CHECK(connection.password == config.value("password").toString(), what);
+    FUZZ_CHECK(connection.username == reply.username, what);
+    FUZZ_CHECK(connection.password == reply.password, what);
     FUZZ_CHECK(written == verdict.accepted, what);
     if (written) {
         FUZZ_CHECK(writer.lastError().isEmpty(), what);
@@ -135,18 +134,25 @@ void checkProfileAnswer(const QByteArray& body) {
     }
 }
 
+// A text member reads as its text, and anything else as an empty one.
+bool readAsText(const QJsonValue& member, const QString& read) {
+    return read == (member.isString() ? member.toString() : QString());
+}
+
 void checkRecords(const QByteArray& body) {
-    const QJsonObject data = QJsonDocument::fromJson(body).object().value("data").toObject();
+    const QJsonObject data = Replies::dataOf(body);
 
     // The server list, as onServerListReceived takes it.
     ServerModel model;
     QSet<int> ids;
-    for (const QJsonValue& value : data.value("items").toArray()) {
-        const QJsonObject item = value.toObject();
-        auto* server = new VpnServer(
-            item.value("id").toInt(), item.value("ip").toString(), item.value("city").toString(),
-            item.value("icon").toString(), item.value("ways").toArray().toVariantList(),
-            item.value("is_default").toBool(false), item.value("country_code").toString());
+    const Replies::ServerListReply list = Replies::ServerListReply::fromJson(data);
+    const QJsonValue items = data.value("items");
+    FUZZ_CHECK(list.items.size() == (items.isArray() ? items.toArray().size() : 0), QString());
+    for (const Replies::ServerItem& item : list.items) {
+        auto* server = new VpnServer(item);
+        FUZZ_CHECK(server->id() == item.id && server->ip() == item.ip &&
+                       server->countryIcon() == item.countryIcon,
+                   item.ip);
         const bool added = model.addServer(server);
         FUZZ_CHECK(added == !ids.contains(server->id()), QString::number(server->id()));
         ids.insert(server->id());
@@ -159,26 +165,52 @@ void checkRecords(const QByteArray& body) {
             model.data(model.index(row), role);
 
     // The IP reply, as onIpInfoReceived takes it.
+    const Replies::IpReply reply = Replies::IpReply::fromJson(data);
+    FUZZ_CHECK(readAsText(data.value("ip"), reply.ip), reply.ip);
     IpInfo ip;
-    const QJsonObject city = data.value("city").toObject();
-    ip.setCurrentIP(data.value("ip").toString());
-    ip.setCurrentCountry(city.value("country_name").toString());
-    ip.setCurrentCity(city.value("city").toString());
-    ip.setCurrentCountryIcon(city.value("icon").toString());
-    FUZZ_CHECK(ip.currentIP() == data.value("ip").toString(), ip.currentIP());
+    ip.setCurrentIP(reply.ip);
+    ip.setCurrentCountry(reply.country);
+    ip.setCurrentCity(reply.city);
+    ip.setCurrentCountryIcon(reply.countryIcon);
+    FUZZ_CHECK(ip.currentIP() == reply.ip, ip.currentIP());
 
     // The access code's details, as onCodeInfoResponceReceived takes them; the code itself
     // goes to the settings file and is left out.
+    const auto accepted = Replies::CodeReply::fromJson(data);
+    FUZZ_CHECK(bool(accepted) == (!data.isEmpty() && data.value("is_active") == QJsonValue(true)),
+               accepted.reason());
     CodeInfo code;
-    code.setId(data.value("id").toInt());
-    code.setCanActivate(data.value("can_activate").toBool());
-    code.setValidTill(
-        QDateTime::fromString(data.value("active_till").toString(), Qt::ISODateWithMs));
-    code.setIsActive(data.value("is_active").toBool(false));
+    if (accepted) {
+        FUZZ_CHECK(readAsText(data.value("key"), accepted->key), accepted->key);
+        code.setId(accepted->id);
+        code.setCanActivate(accepted->canActivate);
+        code.setValidTill(accepted->activeTill);
+        code.setIsActive(true);
+    }
     code.validTill();
     qint64 seconds = 0;
     memcpy(&seconds, body.constData(), size_t(qMin(body.size(), int(sizeof seconds))));
     CodeInfo::remainingText(seconds);
+
+    // Tokens: the "data" of both obtain endpoints, the whole body of the refresh endpoint.
+    for (const QJsonObject& tokens : {data, Replies::bodyOf(body)}) {
+        const auto pair = Replies::TokenReply::fromJson(tokens);
+        FUZZ_CHECK(bool(pair) == !tokens.isEmpty(), pair.reason());
+        if (pair)
+            FUZZ_CHECK(readAsText(tokens.value("access"), pair->access) &&
+                           readAsText(tokens.value("refresh"), pair->refresh),
+                       QString());
+    }
+    Replies::TimeReply::fromJson(data);
+
+    // An error body, as Requests reads it.
+    const QJsonObject whole = Replies::bodyOf(body);
+    const Replies::ErrorReply error = Replies::ErrorReply::fromJson(whole);
+    FUZZ_CHECK(error.code.has_value() == whole.contains("code"), QString());
+    FUZZ_CHECK(error.detail.has_value() == whole.contains("detail"), QString());
+    FUZZ_CHECK(error.hasErrors == whole.contains("errors"), QString());
+    if (!error.hasErrors)
+        FUZZ_CHECK(error.message.isEmpty() && error.reason.isEmpty(), error.message);
 }
 
 } // namespace

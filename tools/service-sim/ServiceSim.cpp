@@ -1,27 +1,20 @@
 #include "ServiceSim.h"
 
-#include "SimData.h"
-#include "SimTls.h"
+#include "SimEndpoints.h"
+#include "SimState.h"
 
 #include <httplib.h>
 
 #include <openssl/pem.h>
-#include <openssl/rand.h>
 #include <openssl/ssl.h>
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <mutex>
-#include <regex>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -32,9 +25,6 @@ namespace tarn {
 namespace {
 
 using Clock = std::chrono::system_clock;
-
-constexpr int codeTokenInvalid = 1001;
-constexpr int codeTokenMissing = 1002;
 
 struct Fault {
     enum Kind { Fail, Malformed, CloseMidReply, Drip } kind;
@@ -47,14 +37,6 @@ struct Fault {
 
 // What a dripping reply announces; at one byte per interval it never ends in a test's time.
 constexpr size_t dripBodyBytes = 1024;
-
-struct Token {
-    bool isRefresh;
-    bool fromCode; // issued by the access-code login rather than for the bare device
-    std::string code;
-    std::string device;
-    Clock::time_point expires;
-};
 
 bool isLoopbackHost(const std::string& host) {
     if (host == "localhost" || host == "::1")
@@ -82,23 +64,6 @@ bool inPrivateNetworkNamespace() {
     return false;
 }
 
-std::string randomToken() {
-    unsigned char bytes[24];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
-        std::abort(); // no usable randomness means no usable simulator
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
-}
-
-std::string compact(const QJsonObject& o) {
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
-}
-
 bool underPrefix(const std::string& path, const std::string& prefix) {
     return path.compare(0, prefix.size(), prefix) == 0;
 }
@@ -106,16 +71,6 @@ bool underPrefix(const std::string& path, const std::string& prefix) {
 std::string toLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
-}
-
-// Parses a request body that must be a JSON object.
-bool bodyObject(const std::string& body, QJsonObject& out) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    out = doc.object();
-    return true;
 }
 
 } // namespace
@@ -134,10 +89,8 @@ bool RecordedRequest::hasHeader(const std::string& name) const {
                        [&](const auto& h) { return toLower(h.first) == wanted; });
 }
 
-struct ServiceSim::Impl {
-    Options opt;
-
-    mutable std::mutex m; // guards every member below that is not atomic
+// The server around the service's state: TLS, threads, faults and the record of requests.
+struct ServiceSim::Private : SimState {
     std::condition_variable wake;
     bool stopping = false;
     std::string error;
@@ -145,78 +98,16 @@ struct ServiceSim::Impl {
     std::unique_ptr<httplib::SSLServer> server;
     std::thread listenThread, idleThread;
     std::atomic<bool> running{false};
-    std::atomic<int> boundPort{0};
 
-    simtls::TlsMaterial tls;
     bool tlsReady = false;
     std::string caPath;
     std::string ownTempDir; // removed on destruction
     std::string catalogueError;
 
-    std::vector<AccessCode> codes;
-    std::vector<ServerLocation> servers;
-    std::map<std::string, std::string> flags;
-    std::string profileTemplate;
-    struct {
-        std::string countryCode = "nl", countryName = "Netherlands", city = "Amsterdam";
-    } ipLocation;
-
-    std::map<std::string, Token> tokens;
-    bool strictBinding = false;
-    Clock::duration clockOffset{};
     std::vector<Fault> faults;
     std::vector<std::pair<std::string, int>> delays;
     std::vector<RecordedRequest> recorded;
     std::chrono::steady_clock::time_point lastActivity;
-
-    Clock::time_point now() const { return Clock::now() + clockOffset; }
-
-    std::string baseUrl() const {
-        const std::string host =
-            opt.host.find(':') != std::string::npos ? "[" + opt.host + "]" : opt.host;
-        return "https://" + host + ":" + std::to_string(boundPort.load()) + "/";
-    }
-
-    std::string flagUrl(const std::string& cc) const {
-        const std::string path = "static/flags/" + cc + ".png";
-        return opt.absoluteIconUrls ? baseUrl() + path : "/" + path;
-    }
-
-    void redrawFlags() {
-        std::vector<std::string> ccs{ipLocation.countryCode};
-        for (const ServerLocation& s : servers)
-            ccs.push_back(s.countryCode);
-        flags = simdata::drawFlags(ccs);
-    }
-
-    AccessCode* findCode(const std::string& key) {
-        auto it = std::find_if(codes.begin(), codes.end(),
-                               [&](const AccessCode& c) { return c.key == key; });
-        return it == codes.end() ? nullptr : &*it;
-    }
-
-    // Caller holds m.
-    QJsonObject issueTokens(bool fromCode, const std::string& code, const std::string& device) {
-        const Clock::time_point t = now();
-        for (auto it = tokens.begin(); it != tokens.end();)
-            it = it->second.expires <= t ? tokens.erase(it) : std::next(it);
-        const std::string access = randomToken(), refresh = randomToken();
-        tokens[access] = {false, fromCode, code, device, t + opt.accessTokenLifetime};
-        tokens[refresh] = {true, fromCode, code, device, t + opt.refreshTokenLifetime};
-        return {{"access", QString::fromStdString(access)},
-                {"refresh", QString::fromStdString(refresh)}};
-    }
-
-    static void reply(httplib::Response& res, int status, const std::string& body) {
-        res.status = status;
-        res.set_content(body, "application/json");
-    }
-    static void reply(httplib::Response& res, int status, const QJsonObject& body) {
-        reply(res, status, compact(body));
-    }
-    static void replyData(httplib::Response& res, const QJsonObject& data) {
-        reply(res, 200, QJsonObject{{"data", data}});
-    }
 
     RecordedRequest record(const httplib::Request& req) const {
         RecordedRequest r;
@@ -266,17 +157,17 @@ struct ServiceSim::Impl {
             applyFault(*fault, res);
             return;
         }
-        route(req, rec, res);
+        simapi::answer(*this, req, rec, res);
     }
 
     void applyFault(const Fault& f, httplib::Response& res) {
         switch (f.kind) {
         case Fault::Fail:
-            reply(res, f.status, f.body);
+            simapi::reply(res, f.status, f.body);
             break;
         case Fault::Malformed:
             // Cut short inside a string, the way a truncating proxy would leave it.
-            reply(res, f.status, std::string(R"({"data": {"access": "5e0c1a, "refresh)"));
+            simapi::reply(res, f.status, std::string(R"({"data": {"access": "5e0c1a, "refresh)"));
             break;
         case Fault::CloseMidReply: {
             const std::string body = R"({"data": {"items": [{"id": 1, "ip": "127.0.0.1"}]}})";
@@ -309,247 +200,6 @@ struct ServiceSim::Impl {
         }
     }
 
-    void route(const httplib::Request& req, const RecordedRequest& rec, httplib::Response& res) {
-        static const std::regex keyInfoPath("^/api/v2/keys/([^/]+)/retrieve/$");
-        static const std::regex connectPath("^/api/v2/keys/own/([^/]+)/connect/openvpn/$");
-        static const std::regex flagPath("^/static/flags/([a-z]+)\\.png$");
-        const std::string& path = rec.path;
-        const bool get = req.method == "GET", post = req.method == "POST";
-        std::smatch match;
-        auto wrongMethod = [&] {
-            reply(res, 405, detailBody("Method \"" + req.method + "\" not allowed."));
-        };
-
-        if (path == "/api/v2/service-info/ip/detector/")
-            get ? ipDetector(rec, res) : wrongMethod();
-        else if (path == "/api/v2/servers/list/")
-            get ? serverList(req, res) : wrongMethod();
-        else if (path == "/api/v2/service-info/timer/now/")
-            get ? serviceTime(res) : wrongMethod();
-        else if (std::regex_match(path, match, keyInfoPath))
-            get ? keyInfo(match[1], res) : wrongMethod();
-        else if (path == "/api/v2/token/obtain/device/")
-            post ? obtainDevice(req, res) : wrongMethod();
-        else if (path == "/api/v2/token/obtain/key/")
-            post ? obtainKey(req, res) : wrongMethod();
-        else if (path == "/api/v2/token/refresh/")
-            post ? refresh(req, res) : wrongMethod();
-        else if (std::regex_match(path, match, connectPath))
-            post ? profile(req, rec, match[1], res) : wrongMethod();
-        else if (std::regex_match(path, match, flagPath) && get)
-            flag(match[1], res);
-        else
-            reply(res, 404, detailBody("Not found."));
-    }
-
-    void ipDetector(const RecordedRequest& rec, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(m);
-        const QJsonObject city{{"country_name", QString::fromStdString(ipLocation.countryName)},
-                               {"city", QString::fromStdString(ipLocation.city)},
-                               {"country_code", QString::fromStdString(ipLocation.countryCode)},
-                               {"icon", QString::fromStdString(flagUrl(ipLocation.countryCode))}};
-        replyData(res, {{"ip", QString::fromStdString(rec.remoteAddr)}, {"city", city}});
-    }
-
-    void serviceTime(httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(m);
-        replyData(res, {{"now", QString::fromStdString(simdata::isoUtc(now()))}});
-    }
-
-    void serverList(const httplib::Request& req, httplib::Response& res) {
-        const std::string way = req.get_param_value("ways");
-        std::lock_guard<std::mutex> lock(m);
-        QJsonArray items;
-        for (const ServerLocation& s : servers) {
-            if (!way.empty() && std::find(s.ways.begin(), s.ways.end(), way) == s.ways.end())
-                continue;
-            QJsonArray ways;
-            for (const std::string& w : s.ways)
-                ways.append(QString::fromStdString(w));
-            items.append(QJsonObject{{"id", s.id},
-                                     {"ip", QString::fromStdString(s.ip)},
-                                     {"city", QString::fromStdString(s.city)},
-                                     {"country_code", QString::fromStdString(s.countryCode)},
-                                     {"country_name", QString::fromStdString(s.countryName)},
-                                     {"ways", ways},
-                                     {"icon", QString::fromStdString(flagUrl(s.countryCode))},
-                                     {"is_default", s.isDefault}});
-        }
-        replyData(res, {{"count", items.size()}, {"items", items}});
-    }
-
-    void keyInfo(const std::string& key, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(m);
-        const AccessCode* c = findCode(key);
-        if (!c) {
-            reply(res, 404, detailBody("Not found."));
-            return;
-        }
-        replyData(res, {{"key", QString::fromStdString(c->key)},
-                        {"id", c->id},
-                        {"is_active", c->isActive && c->activeTill > now()},
-                        {"can_activate", c->canActivate},
-                        {"active_till", QString::fromStdString(simdata::isoUtc(c->activeTill))}});
-    }
-
-    // Reads the device member shared by both token endpoints; answers the error itself.
-    static bool deviceOf(const httplib::Request& req, httplib::Response& res, QJsonObject& body,
-                         std::string& device) {
-        if (!bodyObject(req.body, body)) {
-            reply(res, 400, detailBody("JSON parse error - the body is not a JSON object"));
-            return false;
-        }
-        if (!body.value("device").isObject()) {
-            reply(res, 400, errorsBody("The device field is required.", "device_required"));
-            return false;
-        }
-        device = body.value("device").toObject().value("key").toString().toStdString();
-        return true;
-    }
-
-    void obtainDevice(const httplib::Request& req, httplib::Response& res) {
-        QJsonObject body;
-        std::string device;
-        if (!deviceOf(req, res, body, device))
-            return;
-        std::lock_guard<std::mutex> lock(m);
-        replyData(res, issueTokens(false, {}, device));
-    }
-
-    void obtainKey(const httplib::Request& req, httplib::Response& res) {
-        QJsonObject body;
-        std::string device;
-        if (!deviceOf(req, res, body, device))
-            return;
-        if (!body.value("key").isString() || body.value("key").toString().isEmpty()) {
-            reply(res, 400, keyStateErrorsBody("This field is required.", "required"));
-            return;
-        }
-        const std::string key = body.value("key").toString().toStdString();
-        std::lock_guard<std::mutex> lock(m);
-        AccessCode* c = findCode(key);
-        if (!c) {
-            reply(res, 400, keyStateErrorsBody("Key not found.", "key_not_found"));
-            return;
-        }
-        const bool known =
-            std::find(c->devices.begin(), c->devices.end(), device) != c->devices.end();
-        if (!known && c->connectionLimit > 0 &&
-            static_cast<int>(c->devices.size()) >= c->connectionLimit) {
-            reply(res, 403,
-                  errorsBody("The maximum number of devices for this key has been reached.",
-                             "connections_limit"));
-            return;
-        }
-        if (!known)
-            c->devices.push_back(device);
-        // An ended code still logs in; its key info then says it is not active.
-        replyData(res, issueTokens(true, key, device));
-    }
-
-    void refresh(const httplib::Request& req, httplib::Response& res) {
-        QJsonObject body;
-        if (!bodyObject(req.body, body)) {
-            reply(res, 400, detailBody("JSON parse error - the body is not a JSON object"));
-            return;
-        }
-        const std::string presented = body.value("refresh").toString().toStdString();
-        std::lock_guard<std::mutex> lock(m);
-        auto it = tokens.find(presented);
-        if (it == tokens.end() || !it->second.isRefresh || it->second.expires <= now()) {
-            reply(res, 401, codeBody(codeTokenInvalid, "Token is invalid or expired"));
-            return;
-        }
-        const Token old = it->second;
-        tokens.erase(it); // refresh tokens are single-use
-        reply(res, 200, issueTokens(old.fromCode, old.code, old.device));
-    }
-
-    void profile(const httplib::Request& req, const RecordedRequest& rec, const std::string& key,
-                 httplib::Response& res) {
-        const std::string auth = rec.header("Authorization");
-        if (auth.empty()) {
-            reply(res, 401,
-                  codeBody(codeTokenMissing, "Authentication credentials were not provided."));
-            return;
-        }
-        const std::string bearer = auth.rfind("Bearer ", 0) == 0 ? auth.substr(7) : std::string();
-        QJsonObject body;
-        const bool bodyOk = bodyObject(req.body, body);
-
-        std::lock_guard<std::mutex> lock(m);
-        auto tok = tokens.find(bearer);
-        if (tok == tokens.end() || tok->second.isRefresh || tok->second.expires <= now()) {
-            reply(res, 401, codeBody(codeTokenInvalid, "Given token not valid for any token type"));
-            return;
-        }
-        const AccessCode* c = findCode(key);
-        if (!c) {
-            reply(res, 404, detailBody("Not found."));
-            return;
-        }
-        if ((tok->second.fromCode && tok->second.code != key) ||
-            (strictBinding && !tok->second.fromCode)) {
-            reply(res, 403, errorsBody("This token does not belong to the key.", "wrong_key"));
-            return;
-        }
-        if (!c->isActive || c->activeTill <= now()) {
-            reply(res, 403, errorsBody("The key is not active or has expired.", "key_expired"));
-            return;
-        }
-        const std::string& device = tok->second.device;
-        if (c->connectionLimit > 0 &&
-            std::find(c->devices.begin(), c->devices.end(), device) == c->devices.end() &&
-            static_cast<int>(c->devices.size()) >= c->connectionLimit) {
-            reply(res, 403,
-                  errorsBody("The maximum number of devices for this key has been reached.",
-                             "connections_limit"));
-            return;
-        }
-        if (!bodyOk) {
-            reply(res, 400, detailBody("JSON parse error - the body is not a JSON object"));
-            return;
-        }
-        if (!body.value("server").isDouble()) {
-            reply(res, 400, errorsBody("A server id is required.", "server_required"));
-            return;
-        }
-        const int serverId = body.value("server").toInt();
-        auto s = std::find_if(servers.begin(), servers.end(),
-                              [&](const ServerLocation& x) { return x.id == serverId; });
-        if (s == servers.end()) {
-            reply(res, 404, errorsBody("Server not found.", "server_not_found"));
-            return;
-        }
-        const std::map<std::string, std::string> values{
-            {"REMOTE_HOST", opt.profileRemoteHost.empty() ? s->ip : opt.profileRemoteHost},
-            {"REMOTE_PORT", std::to_string(opt.profileRemotePort)},
-            {"PROTO", opt.profileProto},
-            {"USERNAME", c->vpnUsername},
-            {"PASSWORD", c->vpnPassword},
-            {"SERVER_ID", std::to_string(s->id)},
-            {"CITY", s->city},
-            {"COUNTRY_CODE", s->countryCode},
-            {"ACCESS_CODE", c->key},
-            {"CA_PEM", tls.caPem}};
-        const QJsonObject config{{"username", QString::fromStdString(c->vpnUsername)},
-                                 {"password", QString::fromStdString(c->vpnPassword)},
-                                 {"config_file", QString::fromStdString(simdata::fillTemplate(
-                                                     profileTemplate, values))}};
-        replyData(res, {{"config", config}});
-    }
-
-    void flag(const std::string& cc, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(m);
-        auto it = flags.find(cc);
-        if (it == flags.end()) {
-            reply(res, 404, detailBody("Not found."));
-            return;
-        }
-        res.status = 200;
-        res.set_content(it->second, "image/png");
-    }
-
     bool loadCatalogue() {
         std::string codesJson = simdata::builtinCodes, serversJson = simdata::builtinServers;
         profileTemplate = simdata::builtinProfileTemplate;
@@ -578,7 +228,7 @@ ServiceSim::ServiceSim()
     : ServiceSim(Options{}) {}
 
 ServiceSim::ServiceSim(Options options)
-    : d(std::make_unique<Impl>()) {
+    : d(std::make_unique<Private>()) {
     d->opt = std::move(options);
     d->boundPort = d->opt.port;
     d->loadCatalogue();
@@ -669,7 +319,7 @@ bool ServiceSim::start() {
         d->error = "TLS setup failed";
         return false;
     }
-    Impl* impl = d.get();
+    Private* impl = d.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) {
         impl->handle(req, res);
     };
@@ -914,30 +564,6 @@ std::vector<RecordedRequest> ServiceSim::requests(const std::string& endpoint) c
 void ServiceSim::clearRequests() {
     std::lock_guard<std::mutex> lock(d->m);
     d->recorded.clear();
-}
-
-std::string ServiceSim::errorsBody(const std::string& message, const std::string& reason) {
-    const QJsonObject e{{"message", QString::fromStdString(message)},
-                        {"reason", QString::fromStdString(reason)}};
-    return compact({{"errors", QJsonArray{e}}});
-}
-
-std::string ServiceSim::keyStateErrorsBody(const std::string& message, const std::string& reason) {
-    const QJsonObject e{{"message", QString::fromStdString(message)},
-                        {"reason", QString::fromStdString(reason)}};
-    const QJsonObject state{{"key", QJsonArray{e}}};
-    return compact({{"errors", QJsonArray{QJsonObject{{"state", state}}}}});
-}
-
-std::string ServiceSim::detailBody(const std::string& detail) {
-    return compact({{"detail", QString::fromStdString(detail)}});
-}
-
-std::string ServiceSim::codeBody(int code, const std::string& detail) {
-    QJsonObject o{{"code", code}};
-    if (!detail.empty())
-        o.insert("detail", QString::fromStdString(detail));
-    return compact(o);
 }
 
 std::string ServiceSim::normalisePath(const std::string& path) {

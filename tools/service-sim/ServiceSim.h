@@ -146,8 +146,8 @@ public:
     static constexpr const char* demoCode = "123456789012345";
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace tarn
