@@ -3,18 +3,25 @@
 #include "api/SettingsController.h"
 #include "app/SystemTray.h"
 #include "connect/ConnectionController.h"
+#include "platform/OwnProcesses.h"
+#include "platform/RuntimeFolder.h"
 #include "servers/IsDefaultFilterModel.h"
 #include "servers/ServerModel.h"
 #include "servers/ServersController.h"
 #include "servers/VpnServer.h"
+#include "settings/AppSettings.h"
+#include "settings/LogsWriter.h"
+#include "settings/QmlSingleton.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QQmlEngine>
 
 AppCore::AppCore()
     : m_settingsContr(new SettingsController(this))
     , m_servContr(new ServersController(this))
     , m_connectContr(new ConnectionController(this)) {
+    stopLeftoverOpenvpn();
     // Every location that joins the catalogue gets its tray entry.
     connect(m_servContr->serverModel(), &ServerModel::serverAdded, SystemTray::instance(),
             &SystemTray::addServer);
@@ -23,6 +30,36 @@ AppCore::AppCore()
 AppCore* AppCore::instance() {
     static AppCore core;
     return &core;
+}
+
+// This process holds the single-instance lock, so an openvpn that names our private runtime
+// folder's profile or management socket was started by an earlier run that did not end in order
+// (killed, crashed): it still holds a tunnel and routes, and a new one would fight it for them.
+void AppCore::stopLeftoverOpenvpn() {
+    const QString profile = AppSettings::configFileName();
+    if (profile.isEmpty())
+        return;
+    const QString socket = Platform::runtimeFile(QStringLiteral("management.sock"));
+    const auto valueOf = [](const QStringList& arguments, const QString& option) {
+        const int at = arguments.indexOf(option);
+        return at >= 0 ? arguments.value(at + 1) : QString();
+    };
+    const QList<Platform::OwnProcess> running =
+        Platform::ownProcessesNamed(QStringLiteral("openvpn"));
+    for (const Platform::OwnProcess& process : running) {
+        if (valueOf(process.arguments, "--config") != profile &&
+            valueOf(process.arguments, "--management") != socket)
+            continue;
+        LogsWriter::write(QString("OpenVPN (process %1) was left running by an earlier run of the "
+                                  "program; stopping it")
+                              .arg(process.pid));
+        if (!Platform::endOwnProcess(process.pid, leftoverGraceMs))
+            LogsWriter::write(
+                QString("OpenVPN (process %1) could not be stopped").arg(process.pid));
+    }
+    // It holds the private key, and no tunnel of ours uses it now.
+    if (QFile::exists(profile) && QFile::remove(profile))
+        LogsWriter::write("Removed the connection profile left by an earlier run");
 }
 
 int AppCore::registerQmlType() {
@@ -34,11 +71,7 @@ int AppCore::registerQmlType() {
     qmlRegisterAnonymousType<ServerModel>("com.Brindle.lib", 1);
     qmlRegisterAnonymousType<IsDefaultFilterModel>("com.Brindle.lib", 1);
     qmlRegisterAnonymousType<VpnServer>("com.Brindle.lib", 1);
-    return qmlRegisterSingletonType<AppCore>(
-        "com.Brindle.lib", 1, 0, "AppCore", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
-            return instance();
-        });
+    return registerQmlSingleton<AppCore>("AppCore");
 }
 
 void AppCore::setConnectContr(ConnectionController* controller) {

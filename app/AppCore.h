@@ -43,6 +43,10 @@ public Q_SLOTS:
 private:
     AppCore();
     void onConnectionStateChanged();
+    void stopLeftoverOpenvpn();
+
+    // How long a leftover openvpn gets to take its tunnel down before it is killed.
+    static constexpr int leftoverGraceMs = 3000;
 
     QQmlEngine* m_engine = nullptr;
     SettingsController* m_settingsContr;

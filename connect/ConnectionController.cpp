@@ -20,9 +20,17 @@ ConnectionController::ConnectionController(Connection* connection, QObject* pare
                      &ConnectionController::onConnected);
     QObject::connect(m_connection, &Connection::disconnected, this,
                      &ConnectionController::onDisconnected);
+    // Counted from the clock, not from the ticks: a GUI thread held up (a machine waking from
+    // sleep, a busy moment) misses ticks but not the time the tunnel has been up.
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-        ++m_timeConnected;
+        m_timeConnected = int((m_connectedSince.elapsed() + 500) / 1000);
         Q_EMIT timeConnectedChanged();
+    });
+    // openvpn remaking a lost tunnel by itself: until it is back the connection is not secure.
+    QObject::connect(m_connection, &Connection::currentStateChanged, this, [this] {
+        if (m_connection->currentState() == Connection::Connecting && m_state == Connected &&
+            m_afterTunnel == AfterTunnel::Nothing)
+            setState(Connecting);
     });
     // What stops a start (a refused profile, a missing program, an unreachable server) must
     // reach the user, not only the log.
@@ -126,6 +134,9 @@ void ConnectionController::onConnected() {
     if (m_state != Connecting || m_afterTunnel != AfterTunnel::Nothing)
         return;
     m_connectedServer = m_requestedServer;
+    // A switch or openvpn's own reconnect goes on counting from the first tunnel.
+    if (!m_connectedSince.isValid())
+        m_connectedSince.start();
     m_timer.start(1000);
     setState(Connected);
 }
@@ -175,5 +186,6 @@ void ConnectionController::toDisconnected() {
 void ConnectionController::stopClock() {
     m_connectedServer = nullptr;
     m_timer.stop();
+    m_connectedSince.invalidate();
     setTimeConnected(0);
 }

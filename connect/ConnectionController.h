@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -64,6 +65,8 @@ private:
     Connection* m_connection;
     QTimer m_timer;
     int m_timeConnected = 0;
+    // Since the first tunnel of this connection came up; invalid while there is none.
+    QElapsedTimer m_connectedSince;
     VpnServer* m_connectedServer = nullptr;
     // From our start of the tunnel until it reports its end: while it runs, no other starts.
     bool m_tunnelRunning = false;

@@ -1,5 +1,6 @@
 #include "connect/OVPNConnection.h"
 
+#include "api/Replies.h"
 #include "connect/ManagementLine.h"
 #include "connect/ManagementSocket.h"
 #include "settings/AppSettings.h"
@@ -78,6 +79,17 @@ bool OVPNConnection::takeProfile(const QByteArray& answer, QString* error) {
             *error = QStringLiteral("OpenVPN is already running; stop it before connecting again");
         return false;
     }
+    // A reply that carries no profile (an error page, a cut-off body) would only start an
+    // openvpn that fails on an empty configuration.
+    const QByteArray profile =
+        Replies::ProfileReply::fromJson(Replies::dataOf(answer)).configFile.trimmed();
+    if (profile.isEmpty()) {
+        const QString message = QStringLiteral("The service's answer holds no OpenVPN profile");
+        LogsWriter::write(message);
+        if (error)
+            *error = message;
+        return false;
+    }
     if (m_profileWriter.writeProfile(answer))
         return true;
     if (error)
@@ -117,6 +129,9 @@ void OVPNConnection::connect() {
     m_partialOutput.clear();
     m_stopRequested = false;
     m_peerIsOpenvpn = false;
+    m_wasConnected = false;
+    // WAIT reports of an earlier attempt that ended before CONNECTED say nothing about this one.
+    m_waitCount = 0;
 
     m_endpoint = Platform::managementEndpoint(m_managementPort);
     if (!m_endpoint.problem.isEmpty()) {
@@ -222,11 +237,18 @@ void OVPNConnection::handleState(const QString& state) {
         if (currentState() == Connection::Connected)
             return;
         m_waitCount = 0;
+        m_wasConnected = true;
         LogsWriter::write("OpenVPN connection is connected");
         setCurrentState(Connection::Connected);
         send(QString("bytecount %1\r\n").arg(1).toUtf8());
         Q_EMIT connected();
     } else if (state.contains("CONNECTING") || state.contains("RECONNECTING")) {
+        // openvpn has taken the tunnel down (lost link, ping timeout, wake from sleep) and makes
+        // it again: until its CONNECTED the traffic does not go through it.
+        if (state.contains("RECONNECTING") && currentState() == Connection::Connected) {
+            LogsWriter::write("OpenVPN lost the connection and is making it again");
+            setCurrentState(Connection::Connecting);
+        }
         setStatus(Connecting);
     } else if (state.contains("AUTH")) {
         setStatus(Authenticating);
@@ -283,7 +305,8 @@ void OVPNConnection::ovpnConnectionDisconnect(int exitCode, QProcess::ExitStatus
     m_managementRetry.stop();
     collectOutput();
     // Why OpenVPN gave up is in its own output; the user should see it.
-    const bool unexpected = !m_stopRequested && currentState() != Connection::Connected;
+    // Any end we did not ask for, also of a tunnel that was up: the user has lost it.
+    const bool unexpected = !m_stopRequested;
     if (exitStatus != QProcess::NormalExit || exitCode != 0 || unexpected) {
         LogsWriter::write(QString("OpenVPN ended with exit code %1%2")
                               .arg(exitCode)
@@ -304,7 +327,11 @@ void OVPNConnection::ovpnConnectionDisconnect(int exitCode, QProcess::ExitStatus
     m_socket->abort();
     m_peerIsOpenvpn = false;
     removeProfile();
-    if (unexpected)
+    if (unexpected && m_wasConnected)
+        Q_EMIT errorOccurred(QString("The VPN connection was lost: OpenVPN stopped (exit code %1); "
+                                     "the connection log tells why")
+                                 .arg(exitCode));
+    else if (unexpected)
         Q_EMIT errorOccurred(QString("OpenVPN stopped before the connection was made (exit code "
                                      "%1); the connection log tells why")
                                  .arg(exitCode));

@@ -87,6 +87,8 @@ private:
     QStringList m_output;
     QByteArray m_partialOutput;
     bool m_stopRequested = false;
+    // This run has reached CONNECTED at least once.
+    bool m_wasConnected = false;
 
     static int registerQmlType();
     static inline const int qmlRegistration = registerQmlType();

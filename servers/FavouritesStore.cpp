@@ -68,17 +68,31 @@ void FavouritesStore::flush() {
     if (m_pending.isEmpty())
         return;
     const bool changedOnDisk = !(stampOf(m_path) == m_stamp);
+    QSettings::Status status;
     {
-        // QSettings merges these keys into what the file holds now.
+        // QSettings merges these keys into what the file holds now, through a new file that
+        // replaces the old one only once it is complete.
         QSettings settings(m_path, QSettings::IniFormat);
         settings.beginGroup(group);
         for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
             settings.setValue(QString::number(it.key()), it.value());
         settings.endGroup();
         settings.sync();
-        if (settings.status() != QSettings::NoError)
-            qCWarning(lcFavourites) << "cannot write the favourites file" << m_path;
+        status = settings.status();
     }
+    if (status != QSettings::NoError) {
+        // The file keeps what it had; the marks stay pending for the next change or the exit.
+        qCWarning(lcFavourites) << "cannot write the favourites file" << m_path;
+        if (!m_writeFailed)
+            LogsWriter::write(QString("Cannot save the favourite servers to %1: the disk is full "
+                                      "or the folder cannot be written; trying again later")
+                                  .arg(m_path));
+        m_writeFailed = true;
+        return;
+    }
+    if (m_writeFailed)
+        LogsWriter::write(QString("Favourite servers saved to %1").arg(m_path));
+    m_writeFailed = false;
     m_pending.clear();
     ++m_fileWrites;
     if (changedOnDisk)
@@ -108,6 +122,8 @@ void FavouritesStore::refresh() {
         return;
     // Marks made so far belong to the file they were made for.
     flush();
+    if (path != m_path)
+        m_pending.clear();
     m_path = path;
     load();
 }
@@ -125,5 +141,8 @@ void FavouritesStore::load() {
         if (ok && QString::number(id) == key)
             m_marks.insert(id, settings.value(key).toBool());
     }
+    // Marks not yet written stand over the file's.
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_marks.insert(it.key(), it.value());
     m_loaded = true;
 }

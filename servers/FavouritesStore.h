@@ -58,4 +58,6 @@ private:
     QHash<int, bool> m_pending;
     QTimer m_flushTimer;
     int m_fileWrites = 0;
+    // The last write failed; its marks are still pending.
+    bool m_writeFailed = false;
 };

@@ -213,8 +213,12 @@ private Q_SLOTS:
         QCOMPARE(bytes.at(0).at(0).value<QList<ulong>>(), (QList<ulong>{1024, 2048}));
         // "x" and the bare line end both read as 0.
         QCOMPARE(bytes.at(1).at(0).value<QList<ulong>>(), (QList<ulong>{0, 0}));
-        // Reconnecting while up moves the progress only.
+        // Reconnecting while up: openvpn has taken the tunnel down and makes it again.
         QCOMPARE(connection.status(), OVPNConnection::Connecting);
+        QCOMPARE(connection.currentState(), Connection::Connecting);
+        socket->write(">STATE:1,CONNECTED,SUCCESS,10.8.0.2,10.99.0.2,1194,,\r\n");
+        QCOMPARE(readCommands(socket), QByteArray("bytecount 1\r\n"));
+        QCOMPARE(connected.count(), 2);
         QCOMPARE(connection.currentState(), Connection::Connected);
         killStandIn();
         QTRY_COMPARE(connection.currentState(), Connection::Disconnected);
@@ -236,6 +240,40 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().at(0).toString(), QString("Error while connecting to VPN"));
         QVERIFY(logContains("Error while connecting to VPN"));
+        killStandIn();
+        QTRY_COMPARE(connection.currentState(), Connection::Disconnected);
+    }
+
+    // The count is of one attempt: WAITs of one that ended early, or that reached CONNECTED and
+    // then lost the link, must not cut a later one short.
+    void waitsOfEarlierAttemptsDoNotCount() {
+        OVPNConnection connection;
+        QSignalSpy errors(&connection, &Connection::errorOccurred);
+        {
+            QLocalServer peer;
+            QLocalSocket* socket = start(connection, peer);
+            QVERIFY(socket);
+            socket->readAll();
+            socket->write(">STATE:1,WAIT,,,,,,\r\n>STATE:1,WAIT,,,,,,\r\n>STATE:1,WAIT,,,,,,\r\n");
+            readCommands(socket);
+            killStandIn();
+            QTRY_COMPARE(connection.currentState(), Connection::Disconnected);
+        }
+        errors.clear();
+        QLocalServer peer;
+        QLocalSocket* socket = start(connection, peer);
+        QVERIFY(socket);
+        socket->readAll();
+        socket->write(">STATE:1,WAIT,,,,,,\r\n>STATE:1,WAIT,,,,,,\r\n"
+                      ">STATE:1,CONNECTED,SUCCESS,10.8.0.2,10.99.0.2,1194,,\r\n");
+        QCOMPARE(readCommands(socket), QByteArray("bytecount 1\r\n"));
+        for (int lost = 0; lost < 3; ++lost)
+            socket->write(">STATE:1,RECONNECTING,ping-restart,,,,,\r\n>STATE:1,WAIT,,,,,,\r\n"
+                          ">STATE:1,WAIT,,,,,,\r\n"
+                          ">STATE:1,CONNECTED,SUCCESS,10.8.0.2,10.99.0.2,1194,,\r\n");
+        QVERIFY(!readCommands(socket).contains("SIGTERM"));
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(connection.currentState(), Connection::Connected);
         killStandIn();
         QTRY_COMPARE(connection.currentState(), Connection::Disconnected);
     }
