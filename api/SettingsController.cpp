@@ -258,8 +258,16 @@ void SettingsController::onCodeInfoRequestErrorOccured() {
 
 void SettingsController::onObtainTokenReceived() {
     const auto tokens = Replies::TokenReply::fromJson(dataOf(m_obtainTokenRequest));
-    if (!tokens)
+    if (!tokens) {
+        // Without device tokens the splash never ends: a reply that holds none counts as a
+        // failed exchange and is asked again, as those are.
+        LogsWriter::write("The device token reply holds no tokens; asking again");
+        QTimer::singleShot(Requests::Request::repeatDelayMs, this, [this] {
+            if (m_tokenInfo.kind == TokenInfo::None)
+                m_obtainTokenRequest.send();
+        });
         return;
+    }
     const bool first = m_tokenInfo.kind == TokenInfo::None;
     m_tokenInfo.kind = TokenInfo::Device;
     m_tokenInfo.access = tokens->access;

@@ -606,11 +606,6 @@ private Q_SLOTS:
             QCOMPARE(session->tokenInfo().refresh, heldRefresh);
             return;
         }
-        if (fault == "garbage")
-            QEXPECT_FAIL("",
-                         "a device token reply without tokens is taken as an answer and not "
-                         "asked again, so at start the splash waits on",
-                         Abort);
         QTRY_COMPARE_WITH_TIMEOUT(logCount(received), 1, 25000);
         if (fault == "500")
             QCOMPARE(int(sim->requests(endpoint).size()), 4); // every 2 s until answered
